@@ -25,6 +25,9 @@ public:
 class CCObject {
 public:
     CCObject();
+    // A copy is a new object: one reference, not autoreleased, its own id.
+    CCObject(const CCObject&);
+    CCObject& operator=(const CCObject&) { return *this; }
     virtual ~CCObject();
 
     void retain();

@@ -12,6 +12,8 @@ unsigned int g_nextObjectId = 0;
 
 CCObject::CCObject() : m_uID(++g_nextObjectId), m_uReference(1), m_uAutoReleaseCount(0) {}
 
+CCObject::CCObject(const CCObject&) : CCObject() {}
+
 CCObject::~CCObject() {
     // Only an object still waiting in a pool (deleted by hand or released too often) touches the
     // pool manager; a static object that is never autoreleased never does.

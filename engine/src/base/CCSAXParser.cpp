@@ -40,8 +40,7 @@ void XMLCALL onText(void* user, const XML_Char* s, int len) {
     if (st->delegator && len > 0) st->delegator->textHandler(st->owner, s, len);
 }
 
-// External entities are never fetched: refusing here only happens when expat asks, which it
-// does not with parameter-entity parsing off; kept as a second guard.
+// A reference to an external entity: nothing is fetched, the reference is skipped.
 int XMLCALL onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
     return XML_STATUS_OK;  // skip it, load nothing
 }

@@ -267,3 +267,29 @@ TEST_F(FilesTest, EntityExpansionIsBounded) {
     EXPECT_FALSE(parser.parse(dir.write("bomb.xml", doc).c_str()));
     EXPECT_LT(counter.total, 10ull * 1024 * 1024);
 }
+
+TEST_F(FilesTest, ResetRestoresEveryBaseSingleton) {
+    CCConfiguration::sharedConfiguration()->setMaxTextureSize(512);
+    CCUserDefault::setFilePathForTests(dir.file("ud.xml"));
+    CCUserDefault::sharedUserDefault()->setStringForKey("k", "v");
+    CocosDenshion::SimpleAudioEngine::installRecordingBackend();
+    struct Tracked : CCObject {
+        explicit Tracked(bool* gone) : gone(gone) {}
+        ~Tracked() override { *gone = true; }
+        bool* gone;
+    };
+    bool gone = false;
+    (new Tracked(&gone))->autorelease();
+
+    CCResetEngineBaseForTests();
+    EXPECT_EQ(CCConfiguration::sharedConfiguration()->getMaxTextureSize(), 2048);
+    EXPECT_STREQ(CCFileUtils::getResourcePath(), "");
+    EXPECT_EQ(CCUserDefault::getXMLFilePath(), std::filesystem::current_path().string() + "/data/UserDefault.xml");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ud.xml")));  // dropped unflushed
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(CCPoolManager::sharedPoolManager()->pendingCount(), 0u);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    EXPECT_EQ(dynamic_cast<CocosDenshion::RecordingAudioBackend*>(
+                  CocosDenshion::SimpleAudioEngine::sharedEngine()->backend()),
+              nullptr);
+}

@@ -102,6 +102,24 @@ TEST_F(BaseTest, NestedPoolDrainsOnlyItsObjects) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+TEST_F(BaseTest, CopiedObjectIsFreshAndNotPending) {
+    struct Value : CCObject {
+        int n = 3;
+    };
+    Value* v = new Value();
+    v->retain();
+    v->autorelease();
+    Value copy(*v);  // by value, e.g. a game object copied into a member
+    EXPECT_EQ(copy.retainCount(), 1u);
+    EXPECT_EQ(copy.autoreleaseCount(), 0u);
+    EXPECT_EQ(copy.n, 3);
+    EXPECT_NE(copy.m_uID, v->m_uID);
+    copy = *v;
+    EXPECT_EQ(copy.retainCount(), 1u);
+    v->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 TEST_F(BaseTest, SelectorsCallDerivedMembers) {
     Handler h;
     CCObject* target = &h;
