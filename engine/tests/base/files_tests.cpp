@@ -234,17 +234,17 @@ TEST_F(FilesTest, ExternalEntitiesAreNotExpanded) {
     CCSAXParser parser;
     parser.init("UTF-8");
     parser.setDelegator(&r);
-    parser.parse(p.c_str());  // accepted or refused; either way nothing is read in
-    for (const std::string& e : r.events) EXPECT_EQ(e.find("TOPSECRET"), std::string::npos) << e;
+    // Accepted with the reference skipped: nothing is read in.
+    EXPECT_TRUE(parser.parse(p.c_str()));
+    EXPECT_EQ(r.events, std::vector<std::string>({"<r (no attributes)", "text:[] chunks>1:yes", "/r"}));
 
     // The same in a property list.
     dir.write("xxe.plist", "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file://" + secret +
                                "\">]><plist><dict><key>k</key><string>&x;</string></dict></plist>");
     CCPlistDictionary* d = CCFileUtils::dictionaryWithContentsOfFile("xxe.plist");
-    if (d) {
-        ASSERT_NE(str(d->objectForKey("k")), nullptr);
-        EXPECT_EQ(str(d->objectForKey("k"))->m_sString.find("TOPSECRET"), std::string::npos);
-    }
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(str(d->objectForKey("k")), nullptr);
+    EXPECT_EQ(str(d->objectForKey("k"))->m_sString, "");
 }
 
 TEST_F(FilesTest, EntityExpansionIsBounded) {
