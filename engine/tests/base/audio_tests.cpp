@@ -13,7 +13,7 @@ using namespace CocosDenshion;
 
 namespace {
 
-class AudioTest : public ::testing::Test {
+class EngineAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CCLogSetQuiet(true);
@@ -51,7 +51,7 @@ std::string wavBytes() {
 
 }  // namespace
 
-TEST_F(AudioTest, RecordingBackendSeesEveryCallInOrder) {
+TEST_F(EngineAudioTest, RecordingBackendSeesEveryCallInOrder) {
     RecordingAudioBackend* rec = SimpleAudioEngine::installRecordingBackend();
     ASSERT_EQ(rec, audio()->backend());
     std::string root = dir.path();
@@ -100,7 +100,7 @@ TEST_F(AudioTest, RecordingBackendSeesEveryCallInOrder) {
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
 }
 
-TEST_F(AudioTest, MissingFileIsALoggedNoOp) {
+TEST_F(EngineAudioTest, MissingFileIsALoggedNoOp) {
     RecordingAudioBackend* rec = SimpleAudioEngine::installRecordingBackend();
     CCLogCapture log;
     EXPECT_EQ(audio()->playEffect("Nope.ogg"), 0u);
@@ -114,7 +114,7 @@ TEST_F(AudioTest, MissingFileIsALoggedNoOp) {
     EXPECT_TRUE(log.contains("NoSong.ogg"));
 }
 
-TEST_F(AudioTest, EndDropsBackendAndNextEngineStartsFresh) {
+TEST_F(EngineAudioTest, EndDropsBackendAndNextEngineStartsFresh) {
     SimpleAudioEngine::installRecordingBackend();
     audio()->setEffectsVolume(0.5f);
     SimpleAudioEngine::end();
@@ -124,7 +124,7 @@ TEST_F(AudioTest, EndDropsBackendAndNextEngineStartsFresh) {
     EXPECT_TRUE(rec->calls().empty());
 }
 
-TEST_F(AudioTest, MixerBackendPlaysAndSkipsBadFiles) {
+TEST_F(EngineAudioTest, MixerBackendPlaysAndSkipsBadFiles) {
     // The default backend: the mixer on the dummy device, or silent when no device opens.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SimpleAudioEngine::resetForTests();

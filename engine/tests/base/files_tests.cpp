@@ -11,7 +11,7 @@ using namespace cocos2d;
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class EngineFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CCLogSetQuiet(true);
@@ -30,7 +30,7 @@ CCString* str(CCObject* o) {
 
 }  // namespace
 
-TEST_F(FilesTest, FullPathJoinsBareNamesAndKeepsFullOnes) {
+TEST_F(EngineFilesTest, FullPathJoinsBareNamesAndKeepsFullOnes) {
     std::string root = dir.path();
     EXPECT_EQ(std::string(CCFileUtils::fullPathFromRelativePath("ButtonSound.ogg")), root + "/ButtonSound.ogg");
     EXPECT_EQ(CCFileUtils::fullPath("World32/Level3"), root + "/World32/Level3");
@@ -45,7 +45,7 @@ TEST_F(FilesTest, FullPathJoinsBareNamesAndKeepsFullOnes) {
     EXPECT_EQ(CCFileUtils::fullPath("x"), cwd + "/app/native/Resources/x");
 }
 
-TEST_F(FilesTest, FileDataIsExactBytesNotTerminated) {
+TEST_F(EngineFilesTest, FileDataIsExactBytesNotTerminated) {
     std::string bytes("ab\0cd", 5);
     std::string p = dir.write("bin.dat", bytes);
     EXPECT_TRUE(CCFileUtils::fileExists(p.c_str()));
@@ -64,7 +64,7 @@ TEST_F(FilesTest, FileDataIsExactBytesNotTerminated) {
     EXPECT_TRUE(log.contains("none"));
 }
 
-TEST_F(FilesTest, PlistNestedValues) {
+TEST_F(EngineFilesTest, PlistNestedValues) {
     dir.write("Levels.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Example//DTD PLIST 1.0//EN" "http://127.0.0.1:9/PropertyList-1.0.dtd">
 <plist version="1.0">
@@ -130,7 +130,7 @@ TEST_F(FilesTest, PlistNestedValues) {
     EXPECT_EQ(d->autoreleaseCount(), 1u);
 }
 
-TEST_F(FilesTest, PlistBadFilesGiveNullAndOneLogLine) {
+TEST_F(EngineFilesTest, PlistBadFilesGiveNullAndOneLogLine) {
     struct Case {
         const char* name;
         const char* contents;  // null: no file
@@ -184,7 +184,7 @@ struct Recorder : CCSAXDelegator {
 
 }  // namespace
 
-TEST_F(FilesTest, SaxNullAttributesAndChunkedText) {
+TEST_F(EngineFilesTest, SaxNullAttributesAndChunkedText) {
     std::string p = dir.write("strings.xml",
                               "<strings><string name=\"Hi\" lang='en'>Hello &amp; \\'welcome\\'\nback</string>"
                               "<e/></strings>");
@@ -206,7 +206,7 @@ TEST_F(FilesTest, SaxNullAttributesAndChunkedText) {
     EXPECT_FALSE(parser.init("EBCDIC-9"));
 }
 
-TEST_F(FilesTest, SaxMissingEmptyMalformedReturnFalse) {
+TEST_F(EngineFilesTest, SaxMissingEmptyMalformedReturnFalse) {
     const char* bodies[] = {nullptr, "", "<a><b></a>", "<a>&undefined;</a>", "<a x='1' x='2'/>"};
     int i = 0;
     for (const char* body : bodies) {
@@ -225,7 +225,7 @@ TEST_F(FilesTest, SaxMissingEmptyMalformedReturnFalse) {
     EXPECT_TRUE(noDelegate.parse(dir.write("ok.xml", "<a>t</a>").c_str()));  // a null delegate is fine
 }
 
-TEST_F(FilesTest, ExternalEntitiesAreNotExpanded) {
+TEST_F(EngineFilesTest, ExternalEntitiesAreNotExpanded) {
     std::string secret = dir.write("secret.txt", "TOPSECRET");
     std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret +
                       "\"> <!ENTITY % p SYSTEM \"file://" + secret + "\"> %p;]>\n<r>[&x;]</r>";
@@ -247,7 +247,7 @@ TEST_F(FilesTest, ExternalEntitiesAreNotExpanded) {
     EXPECT_EQ(str(d->objectForKey("k"))->m_sString, "");
 }
 
-TEST_F(FilesTest, EntityExpansionIsBounded) {
+TEST_F(EngineFilesTest, EntityExpansionIsBounded) {
     std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a0 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">";
     for (int i = 1; i < 10; ++i) {
         std::string body;
@@ -268,7 +268,7 @@ TEST_F(FilesTest, EntityExpansionIsBounded) {
     EXPECT_LT(counter.total, 10ull * 1024 * 1024);
 }
 
-TEST_F(FilesTest, ResetRestoresEveryBaseSingleton) {
+TEST_F(EngineFilesTest, ResetRestoresEveryBaseSingleton) {
     CCConfiguration::sharedConfiguration()->setMaxTextureSize(512);
     CCUserDefault::setFilePathForTests(dir.file("ud.xml"));
     CCUserDefault::sharedUserDefault()->setStringForKey("k", "v");

@@ -40,7 +40,7 @@ unsigned int g_peekSeen = 99;
 // A static object built before main: must not need the pool manager.
 CCString g_staticString("built before main");
 
-class BaseTest : public ::testing::Test {
+class EngineObjectTest : public ::testing::Test {
 protected:
     void TearDown() override {
         CCPoolManager::sharedPoolManager()->pop();
@@ -50,12 +50,12 @@ protected:
 
 }  // namespace
 
-TEST_F(BaseTest, StaticObjectBuiltBeforeMain) {
+TEST_F(EngineObjectTest, StaticObjectBuiltBeforeMain) {
     EXPECT_STREQ(g_staticString.getCString(), "built before main");
     EXPECT_EQ(g_staticString.retainCount(), 1u);
 }
 
-TEST_F(BaseTest, RetainReleaseAndAutoreleaseLiveUntilDrain) {
+TEST_F(EngineObjectTest, RetainReleaseAndAutoreleaseLiveUntilDrain) {
     Tracked* t = new Tracked();
     EXPECT_EQ(t->retainCount(), 1u);
     t->retain();
@@ -69,7 +69,7 @@ TEST_F(BaseTest, RetainReleaseAndAutoreleaseLiveUntilDrain) {
     EXPECT_EQ(CCPoolManager::sharedPoolManager()->pendingCount(), 0u);
 }
 
-TEST_F(BaseTest, AutoreleasedAndRetainedSurvivesDrain) {
+TEST_F(EngineObjectTest, AutoreleasedAndRetainedSurvivesDrain) {
     Tracked* t = new Tracked();
     t->autorelease();
     t->retain();
@@ -79,7 +79,7 @@ TEST_F(BaseTest, AutoreleasedAndRetainedSurvivesDrain) {
     t->release();
 }
 
-TEST_F(BaseTest, ObjectsAutoreleasedDuringDrainAreReleasedToo) {
+TEST_F(EngineObjectTest, ObjectsAutoreleasedDuringDrainAreReleasedToo) {
     struct Chain : CCObject {
         ~Chain() override { (new Tracked())->autorelease(); }
     };
@@ -88,7 +88,7 @@ TEST_F(BaseTest, ObjectsAutoreleasedDuringDrainAreReleasedToo) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-TEST_F(BaseTest, NestedPoolDrainsOnlyItsObjects) {
+TEST_F(EngineObjectTest, NestedPoolDrainsOnlyItsObjects) {
     CCPoolManager* pm = CCPoolManager::sharedPoolManager();
     Tracked* outer = new Tracked();
     outer->autorelease();
@@ -102,7 +102,7 @@ TEST_F(BaseTest, NestedPoolDrainsOnlyItsObjects) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-TEST_F(BaseTest, CopiedObjectIsFreshAndNotPending) {
+TEST_F(EngineObjectTest, CopiedObjectIsFreshAndNotPending) {
     struct Value : CCObject {
         int n = 3;
     };
@@ -120,7 +120,7 @@ TEST_F(BaseTest, CopiedObjectIsFreshAndNotPending) {
     CCPoolManager::sharedPoolManager()->pop();
 }
 
-TEST_F(BaseTest, SelectorsCallDerivedMembers) {
+TEST_F(EngineObjectTest, SelectorsCallDerivedMembers) {
     Handler h;
     CCObject* target = &h;
     SEL_MenuHandler m = menu_selector(Handler::onMenu);
@@ -138,7 +138,7 @@ TEST_F(BaseTest, SelectorsCallDerivedMembers) {
     EXPECT_EQ(h.nodeData, &marker);
 }
 
-TEST_F(BaseTest, StringConversionsAndLongFormat) {
+TEST_F(EngineObjectTest, StringConversionsAndLongFormat) {
     struct Case {
         const char* text;
         int i;
@@ -167,7 +167,7 @@ TEST_F(BaseTest, StringConversionsAndLongFormat) {
     EXPECT_TRUE(fromNull.isEmpty());
 }
 
-TEST_F(BaseTest, ArrayRetainsAndReleases) {
+TEST_F(EngineObjectTest, ArrayRetainsAndReleases) {
     std::vector<int> died;
     CCArray* a = CCArray::arrayWithCapacity(10);
     a->retain();
@@ -200,7 +200,7 @@ TEST_F(BaseTest, ArrayRetainsAndReleases) {
     EXPECT_EQ(died, std::vector<int>({0, 2, 1}));
 }
 
-TEST_F(BaseTest, ArrayElementDestructorSeesUpdatedArray) {
+TEST_F(EngineObjectTest, ArrayElementDestructorSeesUpdatedArray) {
     struct Peek : CCObject {
         explicit Peek(CCArray* a) : a(a) {}
         ~Peek() override { g_peekSeen = a->count(); }
@@ -217,7 +217,7 @@ TEST_F(BaseTest, ArrayElementDestructorSeesUpdatedArray) {
     a->release();
 }
 
-TEST_F(BaseTest, MutableArrayTypedRetaining) {
+TEST_F(EngineObjectTest, MutableArrayTypedRetaining) {
     std::vector<int> died;
     CCMutableArray<Tracked*>* a = new CCMutableArray<Tracked*>();
     for (int i = 0; i < 3; ++i) {
@@ -237,7 +237,7 @@ TEST_F(BaseTest, MutableArrayTypedRetaining) {
     a->release();
 }
 
-TEST_F(BaseTest, DictionaryKeepsInsertionOrderAndRetains) {
+TEST_F(EngineObjectTest, DictionaryKeepsInsertionOrderAndRetains) {
     std::vector<int> died;
     typedef CCMutableDictionary<std::string, CCObject*> Dict;
     Dict* d = new Dict();
@@ -272,7 +272,7 @@ TEST_F(BaseTest, DictionaryKeepsInsertionOrderAndRetains) {
     EXPECT_EQ(died, std::vector<int>({1, 0, 9, 2, 3}));
 }
 
-TEST_F(BaseTest, SetRetainsUniqueInOrder) {
+TEST_F(EngineObjectTest, SetRetainsUniqueInOrder) {
     CCSet* s = new CCSet();
     Tracked* a = new Tracked();
     Tracked* b = new Tracked();
@@ -293,7 +293,7 @@ TEST_F(BaseTest, SetRetainsUniqueInOrder) {
     c->release();
 }
 
-TEST_F(BaseTest, RectContainsAndIntersects) {
+TEST_F(EngineObjectTest, RectContainsAndIntersects) {
     CCRect r = CCRectMake(0, 0, 10, 10);
     struct Case {
         CCRect other;
@@ -321,7 +321,7 @@ TEST_F(BaseTest, RectContainsAndIntersects) {
     EXPECT_TRUE(CCSizeZero.equals(CCSizeMake(0, 0)));
 }
 
-TEST_F(BaseTest, PointHelpers) {
+TEST_F(EngineObjectTest, PointHelpers) {
     CCPoint a = ccp(3, 4), b = ccp(1, -2);
     EXPECT_EQ(ccpAdd(a, b), ccp(4, 2));
     EXPECT_EQ(ccpSub(a, b), ccp(2, 6));
@@ -334,7 +334,7 @@ TEST_F(BaseTest, PointHelpers) {
     EXPECT_EQ(ccpMidpoint(a, b), ccp(2, 1));
 }
 
-TEST_F(BaseTest, AffineTransformComposeAndInvert) {
+TEST_F(EngineObjectTest, AffineTransformComposeAndInvert) {
     CCAffineTransform t = CCAffineTransformIdentity;
     t = CCAffineTransformTranslate(t, 10, 20);
     t = CCAffineTransformRotate(t, CC_DEGREES_TO_RADIANS(90));
@@ -357,7 +357,7 @@ TEST_F(BaseTest, AffineTransformComposeAndInvert) {
     EXPECT_NEAR(box.size.height, 2, 1e-5);
 }
 
-TEST_F(BaseTest, LogNeverUsesCallerTextAsFormat) {
+TEST_F(EngineObjectTest, LogNeverUsesCallerTextAsFormat) {
     CCLogSetQuiet(true);
     {
         CCLogCapture capture;
@@ -378,7 +378,7 @@ TEST_F(BaseTest, LogNeverUsesCallerTextAsFormat) {
     CCLogSetQuiet(false);
 }
 
-TEST(BaseLog, WritesPrefixedLineToStandardError) {
+TEST(EngineLogTest, WritesPrefixedLineToStandardError) {
     testing::internal::CaptureStderr();
     CCLog("~NotificationNode");
     std::string err = testing::internal::GetCapturedStderr();

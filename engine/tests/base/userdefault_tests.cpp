@@ -12,7 +12,7 @@ using namespace cocos2d;
 
 namespace {
 
-class UserDefaultTest : public ::testing::Test {
+class EngineUserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CCLogSetQuiet(true);
@@ -30,7 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UserDefaultTest, EveryGetterOnEveryStoredKind) {
+TEST_F(EngineUserDefaultTest, EveryGetterOnEveryStoredKind) {
     ud()->setBoolForKey("bt", true);
     ud()->setBoolForKey("bf", false);
     ud()->setIntegerForKey("i", 42);
@@ -68,7 +68,7 @@ TEST_F(UserDefaultTest, EveryGetterOnEveryStoredKind) {
     EXPECT_EQ(ud()->getIntegerForKey("f"), 0);
 }
 
-TEST_F(UserDefaultTest, FlushCreatesFolderAndNextRunReadsBack) {
+TEST_F(EngineUserDefaultTest, FlushCreatesFolderAndNextRunReadsBack) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
     ud()->setStringForKey("WorldNoPowerWorld12", "true");
     EXPECT_FALSE(std::filesystem::exists(path));  // only flush writes
@@ -85,7 +85,7 @@ TEST_F(UserDefaultTest, FlushCreatesFolderAndNextRunReadsBack) {
     EXPECT_EQ(ud()->getIntegerForKey("World12Score"), 31);
 }
 
-TEST_F(UserDefaultTest, UnflushedValuesAreLostOnKill) {
+TEST_F(EngineUserDefaultTest, UnflushedValuesAreLostOnKill) {
     ud()->setStringForKey("kept", "1");
     ASSERT_TRUE(ud()->flush());
     ud()->setStringForKey("kept", "2");
@@ -95,7 +95,7 @@ TEST_F(UserDefaultTest, UnflushedValuesAreLostOnKill) {
     EXPECT_FALSE(ud()->hasKey("lost"));
 }
 
-TEST_F(UserDefaultTest, FailedWritesKeepTheOldFile) {
+TEST_F(EngineUserDefaultTest, FailedWritesKeepTheOldFile) {
     ud()->setStringForKey("coins", "100");
     ASSERT_TRUE(ud()->flush());
     const std::string before = TempDir::read(path);
@@ -139,7 +139,7 @@ TEST_F(UserDefaultTest, FailedWritesKeepTheOldFile) {
     EXPECT_FALSE(ud()->flush());
 }
 
-TEST_F(UserDefaultTest, XmlCharactersInKeysAndValuesRoundTrip) {
+TEST_F(EngineUserDefaultTest, XmlCharactersInKeysAndValuesRoundTrip) {
     const std::pair<std::string, std::string> cases[] = {
         {"World<1>&\"'", "a<b>&c\"d'e"},
         {"WorldNoPowerWorld12", "true"},
@@ -162,7 +162,7 @@ TEST_F(UserDefaultTest, XmlCharactersInKeysAndValuesRoundTrip) {
     EXPECT_FALSE(ud()->hasKey("injected"));
 }
 
-TEST_F(UserDefaultTest, MissingOrMalformedFileIsAnEmptyStore) {
+TEST_F(EngineUserDefaultTest, MissingOrMalformedFileIsAnEmptyStore) {
     const char* bodies[] = {nullptr, "", "<userDefaultRoot><entry key=\"a\">1</entry>", "garbage",
                             "<other><entry key=\"a\">1</entry></other>", "<userDefaultRoot><entry key=\"a\">\xff</entry></userDefaultRoot>"};
     for (const char* body : bodies) {
@@ -181,7 +181,7 @@ TEST_F(UserDefaultTest, MissingOrMalformedFileIsAnEmptyStore) {
     }
 }
 
-TEST_F(UserDefaultTest, DefaultFileIsDataFolderOfWorkingDirectory) {
+TEST_F(EngineUserDefaultTest, DefaultFileIsDataFolderOfWorkingDirectory) {
     CCUserDefault::resetForTests();
     std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(CCUserDefault::getXMLFilePath(), cwd + "/data/UserDefault.xml");
