@@ -1,0 +1,37 @@
+// The application: the program derives its delegate from it and calls run().
+//
+// run(): starts the platform services, calls initInstance() and applicationDidFinishLaunching();
+// when either returns false it logs and returns 1 without entering the loop. Otherwise it loops
+// until the director ends (the last scene popped or the window closed): each pass takes platform
+// events (1 ms wait) for the view's event handler, then the view's own input, and runs a frame
+// when more than 16 ms have passed (at most every 250 ms while the director is paused). The
+// frame's dt is real time, at most 0.1 s, and 0 for the first frame after resume. Returns 0.
+#pragma once
+
+namespace cocos2d {
+
+class CCApplication {
+public:
+    CCApplication();
+    virtual ~CCApplication();
+
+    virtual bool initInstance() = 0;
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // The application made last (null when none lives).
+    static CCApplication* sharedApplication();
+
+    int run();
+    // One pass of the loop, waiting at most waitMs for the first platform event. Returns false
+    // once the director has ended.
+    bool runOnePass(int waitMs);
+    void setAnimationInterval(double interval);
+
+protected:
+    double m_dLastFrame;
+    bool m_bHaveLastFrame;
+};
+
+}  // namespace cocos2d

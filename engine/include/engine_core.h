@@ -1,0 +1,25 @@
+// Engine core: nodes, scenes, layers, actions, scheduler, touch/keypad/text dispatch, the
+// director and transitions, the application, the view and the main loop.
+#pragma once
+
+#include "CCRenderer.h"
+#include "CCProtocols.h"
+#include "CCNode.h"
+#include "CCScene.h"
+#include "CCLayer.h"
+#include "CCTouch.h"
+#include "CCTouchDelegateProtocol.h"
+#include "CCTouchDispatcher.h"
+#include "CCKeypadDelegate.h"
+#include "CCKeypadDispatcher.h"
+#include "CCIMEDispatcher.h"
+#include "CCScheduler.h"
+#include "CCAction.h"
+#include "CCActionInterval.h"
+#include "CCActionInstant.h"
+#include "CCActionEase.h"
+#include "CCActionManager.h"
+#include "CCDirector.h"
+#include "CCTransition.h"
+#include "CCApplication.h"
+#include "CCEGLView.h"

@@ -1,0 +1,110 @@
+#include "CCIMEDispatcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CCEGLView.h"
+#include "CCLog.h"
+
+namespace cocos2d {
+
+static CCIMEDispatcher* s_sharedIME = nullptr;
+
+CCIMEDelegate::CCIMEDelegate() { CCIMEDispatcher::sharedDispatcher()->addDelegate(this); }
+
+CCIMEDelegate::~CCIMEDelegate() {
+    if (CCIMEDispatcher* dispatcher = CCIMEDispatcher::existingDispatcher()) dispatcher->removeDelegate(this);
+}
+
+bool CCIMEDelegate::attachWithIME() { return CCIMEDispatcher::sharedDispatcher()->attachDelegateWithIME(this); }
+
+bool CCIMEDelegate::detachWithIME() {
+    CCIMEDispatcher* dispatcher = CCIMEDispatcher::existingDispatcher();
+    return dispatcher ? dispatcher->detachDelegateWithIME(this) : false;
+}
+
+CCIMEDispatcher* CCIMEDispatcher::sharedDispatcher() {
+    if (!s_sharedIME) s_sharedIME = new CCIMEDispatcher();
+    return s_sharedIME;
+}
+
+CCIMEDispatcher* CCIMEDispatcher::existingDispatcher() { return s_sharedIME; }
+
+void CCIMEDispatcher::purgeSharedDispatcher() {
+    CCIMEDispatcher* dispatcher = s_sharedIME;
+    s_sharedIME = nullptr;
+    delete dispatcher;
+}
+
+static void setKeyboard(bool open) {
+    if (CCEGLView* view = CCEGLView::sharedOpenGLView()) view->setIMEKeyboardState(open);
+}
+
+void CCIMEDispatcher::addDelegate(CCIMEDelegate* delegate) {
+    if (!delegate) return;
+    if (std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end()) {
+        m_delegates.push_back(delegate);
+    }
+}
+
+void CCIMEDispatcher::removeDelegate(CCIMEDelegate* delegate) {
+    if (!delegate) return;
+    m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
+    if (m_pAttached == delegate) {
+        m_pAttached = nullptr;
+        setKeyboard(false);
+    }
+}
+
+bool CCIMEDispatcher::attachDelegateWithIME(CCIMEDelegate* delegate) {
+    if (!delegate) return false;
+    addDelegate(delegate);
+    if (m_pAttached == delegate) return true;
+    if (m_pAttached) {
+        // Another field has the keyboard: it must let go first.
+        CCIMEDelegate* old = m_pAttached;
+        if (!old->canDetachWithIME()) return false;
+        m_pAttached = nullptr;
+        old->didDetachWithIME();
+    }
+    if (!delegate->canAttachWithIME()) {
+        if (!m_pAttached) setKeyboard(false);
+        return false;
+    }
+    m_pAttached = delegate;
+    setKeyboard(true);
+    delegate->didAttachWithIME();
+    return true;
+}
+
+bool CCIMEDispatcher::detachDelegateWithIME(CCIMEDelegate* delegate) {
+    if (!delegate || m_pAttached != delegate) return false;
+    if (!delegate->canDetachWithIME()) return false;
+    m_pAttached = nullptr;
+    setKeyboard(false);
+    delegate->didDetachWithIME();
+    return true;
+}
+
+void CCIMEDispatcher::dispatchInsertText(const char* text, int len) {
+    if (!text) return;
+    size_t length = len < 0 ? std::strlen(text) : static_cast<size_t>(len);
+    const char* newline = static_cast<const char*>(std::memchr(text, '\n', length));
+    size_t before = newline ? static_cast<size_t>(newline - text) : length;
+    if (before > 0 && m_pAttached) m_pAttached->insertText(text, static_cast<int>(before));
+    if (newline && m_pAttached) {
+        // Return ends input: the field lets go of the keyboard; the text is not inserted.
+        CCIMEDelegate* delegate = m_pAttached;
+        m_pAttached = nullptr;
+        setKeyboard(false);
+        delegate->didDetachWithIME();
+    }
+}
+
+void CCIMEDispatcher::dispatchDeleteBackward() {
+    if (m_pAttached) m_pAttached->deleteBackward();
+}
+
+const char* CCIMEDispatcher::getContentText() { return m_pAttached ? m_pAttached->getContentText() : ""; }
+
+}  // namespace cocos2d

@@ -1,0 +1,269 @@
+#include "CCTouchDispatcher.h"
+
+#include <algorithm>
+
+#include "CCDirector.h"
+#include "CCLog.h"
+
+namespace cocos2d {
+
+static CCTouchDispatcher* s_sharedDispatcher = nullptr;
+
+CCTouchDelegate::~CCTouchDelegate() {
+    if (CCTouchDispatcher* dispatcher = CCTouchDispatcher::existingDispatcher()) dispatcher->forgetDelegate(this);
+}
+
+CCTouchDispatcher* CCTouchDispatcher::sharedDispatcher() {
+    if (!s_sharedDispatcher) s_sharedDispatcher = new CCTouchDispatcher();
+    return s_sharedDispatcher;
+}
+
+CCTouchDispatcher* CCTouchDispatcher::existingDispatcher() { return s_sharedDispatcher; }
+
+void CCTouchDispatcher::purgeSharedDispatcher() {
+    CCTouchDispatcher* dispatcher = s_sharedDispatcher;
+    s_sharedDispatcher = nullptr;
+    delete dispatcher;
+}
+
+CCTouchDispatcher::CCTouchDispatcher() : m_bDispatchEvents(true), m_nDispatchDepth(0) {}
+
+CCTouchDispatcher::~CCTouchDispatcher() {
+    for (Handler* h : m_targeted) delete h;
+    for (Handler* h : m_standard) delete h;
+    for (Pending& p : m_pending) delete p.handler;
+}
+
+void CCTouchDispatcher::insertHandler(std::vector<Handler*>& list, Handler* handler) {
+    // Before every handler of the same or a higher priority: the most recent registration of a
+    // priority is served first.
+    auto it = list.begin();
+    for (; it != list.end(); ++it) {
+        if (!((*it)->priority < handler->priority)) break;
+    }
+    list.insert(it, handler);
+}
+
+void CCTouchDispatcher::addHandler(std::vector<Handler*>& list, CCTouchDelegate* delegate, int priority,
+                                   bool swallows, bool targeted) {
+    if (!delegate) {
+        CCLog("CCTouchDispatcher: no delegate given; ignored");
+        return;
+    }
+    if (isRegistered(delegate)) return;
+    for (const Pending& p : m_pending) {
+        if (!p.handler->dead && p.handler->delegate == delegate) return;
+    }
+    Handler* handler = new Handler{delegate, priority, swallows, false, {}};
+    if (m_nDispatchDepth > 0) {
+        m_pending.push_back(Pending{handler, targeted});
+    } else {
+        insertHandler(list, handler);
+    }
+}
+
+void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* delegate, int priority, bool swallowsTouches) {
+    addHandler(m_targeted, delegate, priority, swallowsTouches, true);
+}
+
+void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* delegate, int priority) {
+    addHandler(m_standard, delegate, priority, false, false);
+}
+
+void CCTouchDispatcher::removeDelegate(CCTouchDelegate* delegate) {
+    if (!delegate) return;
+    forgetDelegate(delegate);
+}
+
+void CCTouchDispatcher::forgetDelegate(CCTouchDelegate* delegate) {
+    for (Handler* h : m_targeted) {
+        if (h->delegate == delegate) h->dead = true;
+    }
+    for (Handler* h : m_standard) {
+        if (h->delegate == delegate) h->dead = true;
+    }
+    for (Pending& p : m_pending) {
+        if (p.handler->delegate == delegate) p.handler->dead = true;
+    }
+    if (m_nDispatchDepth == 0) applyPending();
+}
+
+void CCTouchDispatcher::forgetTouch(CCTouch* touch) {
+    for (std::vector<Handler*>* list : {&m_targeted, &m_standard}) {
+        for (Handler* h : *list) {
+            auto it = std::find(h->claimed.begin(), h->claimed.end(), touch);
+            if (it != h->claimed.end()) h->claimed.erase(it);
+        }
+    }
+    for (Pending& p : m_pending) {
+        auto it = std::find(p.handler->claimed.begin(), p.handler->claimed.end(), touch);
+        if (it != p.handler->claimed.end()) p.handler->claimed.erase(it);
+    }
+}
+
+void CCTouchDispatcher::removeAllDelegates() {
+    for (Handler* h : m_targeted) h->dead = true;
+    for (Handler* h : m_standard) h->dead = true;
+    for (Pending& p : m_pending) p.handler->dead = true;
+    if (m_nDispatchDepth == 0) applyPending();
+}
+
+void CCTouchDispatcher::setPriority(int priority, CCTouchDelegate* delegate) {
+    for (std::vector<Handler*>* list : {&m_targeted, &m_standard}) {
+        for (Handler* h : *list) {
+            if (!h->dead && h->delegate == delegate) {
+                // Re-registered at the new priority (as the newest of it), after the event.
+                Handler* moved = new Handler{delegate, priority, h->swallows, false, h->claimed};
+                h->dead = true;
+                if (m_nDispatchDepth > 0) {
+                    m_pending.push_back(Pending{moved, list == &m_targeted});
+                } else {
+                    applyPending();
+                    insertHandler(*list, moved);
+                }
+                return;
+            }
+        }
+    }
+}
+
+void CCTouchDispatcher::applyPending() {
+    auto purge = [](std::vector<Handler*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](Handler* h) {
+                                      if (h->dead) {
+                                          delete h;
+                                          return true;
+                                      }
+                                      return false;
+                                  }),
+                   list.end());
+    };
+    purge(m_targeted);
+    purge(m_standard);
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    for (Pending& p : pending) {
+        if (p.handler->dead) {
+            delete p.handler;
+            continue;
+        }
+        insertHandler(p.targeted ? m_targeted : m_standard, p.handler);
+    }
+}
+
+bool CCTouchDispatcher::isRegistered(CCTouchDelegate* delegate) const {
+    for (Handler* h : m_targeted) {
+        if (!h->dead && h->delegate == delegate) return true;
+    }
+    for (Handler* h : m_standard) {
+        if (!h->dead && h->delegate == delegate) return true;
+    }
+    return false;
+}
+
+std::vector<CCTouchRegistration> CCTouchDispatcher::registrations() const {
+    std::vector<CCTouchRegistration> out;
+    for (Handler* h : m_targeted) {
+        if (!h->dead) out.push_back(CCTouchRegistration{h->delegate, h->priority, h->swallows, true});
+    }
+    for (Handler* h : m_standard) {
+        if (!h->dead) out.push_back(CCTouchRegistration{h->delegate, h->priority, false, false});
+    }
+    return out;
+}
+
+bool CCTouchDispatcher::blockedByTransition() const {
+    CCDirector* director = CCDirector::existingDirector();
+    return director && director->isTransitionRunning();
+}
+
+namespace {
+// Keeps a delegate that is an engine object alive while it is called.
+struct KeepAlive {
+    CCObject* object;
+    explicit KeepAlive(CCTouchDelegate* d) : object(dynamic_cast<CCObject*>(d)) {
+        if (object) object->retain();
+    }
+    ~KeepAlive() {
+        if (object) object->release();
+    }
+};
+
+bool contains(const std::vector<CCTouch*>& list, CCTouch* touch) {
+    return std::find(list.begin(), list.end(), touch) != list.end();
+}
+}  // namespace
+
+void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int index) {
+    if (!touchSet || touchSet->count() == 0 || index >= ccTouchMax) return;
+    if (!m_bDispatchEvents || blockedByTransition()) return;
+
+    ++m_nDispatchDepth;
+    // The touches still on offer; claimed-and-swallowed ones leave it.
+    CCSet* remaining = touchSet->copy();
+    std::vector<CCTouch*> touches;
+    for (CCObject* object : *touchSet) {
+        CCTouch* touch = static_cast<CCTouch*>(object);
+        touch->retain();
+        touches.push_back(touch);
+    }
+
+    // 1. Targeted handlers. The list is only appended to (pending) or marked during the event.
+    const size_t targetedCount = m_targeted.size();
+    for (size_t i = 0; i < targetedCount && remaining->count() > 0; ++i) {
+        for (CCTouch* touch : touches) {
+            Handler* h = m_targeted[i];
+            if (h->dead) break;
+            if (!remaining->containsObject(touch)) continue;
+            bool claimed = false;
+            if (index == CCTOUCHBEGAN) {
+                bool took;
+                {
+                    KeepAlive keep(h->delegate);
+                    took = h->delegate->ccTouchBegan(touch, event);
+                }
+                if (took && !h->dead) {
+                    if (!contains(h->claimed, touch)) h->claimed.push_back(touch);
+                    claimed = true;
+                }
+                if (took && h->dead) claimed = true;  // removed while claiming: still takes it
+            } else if (contains(h->claimed, touch)) {
+                claimed = true;
+                if (index == CCTOUCHENDED || index == CCTOUCHCANCELLED) {
+                    h->claimed.erase(std::find(h->claimed.begin(), h->claimed.end(), touch));
+                }
+                KeepAlive keep(h->delegate);
+                switch (index) {
+                    case CCTOUCHMOVED: h->delegate->ccTouchMoved(touch, event); break;
+                    case CCTOUCHENDED: h->delegate->ccTouchEnded(touch, event); break;
+                    case CCTOUCHCANCELLED: h->delegate->ccTouchCancelled(touch, event); break;
+                    default: break;
+                }
+            }
+            if (claimed && h->swallows) remaining->removeObject(touch);
+        }
+    }
+
+    // 2. Standard handlers with the touches left.
+    const size_t standardCount = m_standard.size();
+    for (size_t i = 0; i < standardCount && remaining->count() > 0; ++i) {
+        Handler* h = m_standard[i];
+        if (h->dead) continue;
+        KeepAlive keep(h->delegate);
+        switch (index) {
+            case CCTOUCHBEGAN: h->delegate->ccTouchesBegan(remaining, event); break;
+            case CCTOUCHMOVED: h->delegate->ccTouchesMoved(remaining, event); break;
+            case CCTOUCHENDED: h->delegate->ccTouchesEnded(remaining, event); break;
+            case CCTOUCHCANCELLED: h->delegate->ccTouchesCancelled(remaining, event); break;
+            default: break;
+        }
+    }
+
+    for (CCTouch* touch : touches) touch->release();
+    remaining->release();
+    --m_nDispatchDepth;
+    if (m_nDispatchDepth == 0) applyPending();
+}
+
+}  // namespace cocos2d
