@@ -14,6 +14,7 @@ set(RUVU_SERVICE_DEFAULTS "${CMAKE_SOURCE_DIR}/config/service.defaults.conf" CAC
 
 set(SC_TRANSPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pal/posix/pal_aes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pal/posix/pal_http.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_settings.cpp
 )
 add_library(socialclient_transport STATIC ${SC_TRANSPORT_SOURCES})

@@ -1,6 +1,6 @@
 #include "ruvu_service/emulator.h"
 
-#include "https_server.h"
+#include "ruvu_service/https_server.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

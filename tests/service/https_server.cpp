@@ -1,4 +1,4 @@
-#include "https_server.h"
+#include "ruvu_service/https_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
