@@ -1,7 +1,6 @@
 # Test helpers shared by every folder.
 enable_testing()
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 # Environment every test runs in: no display, no audio device.
 set(RUVU_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
@@ -17,10 +16,10 @@ function(ruvu_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit ${T_LABELS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${RUVU_TEST_ENV}" LABELS "${labels}" TIMEOUT 300)
+  # One CTest test per binary: binaries run in parallel with each other, and list-valued
+  # properties (environment, labels) reach the test intact.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${RUVU_TEST_ENV}" LABELS "${labels}" TIMEOUT 600)
 endfunction()
 
 # ruvu_add_benchmark(<name> SOURCES ... LIBS ...): Google Benchmark binaries; never run by CTest.
