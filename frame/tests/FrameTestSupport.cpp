@@ -7,17 +7,25 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "CCBaseReset.h"
+#include "CCDirector.h"
 #include "CCFileUtils.h"
 #include "CCUserDefault.h"
 #include "DataController.h"
 #include "GameParameters.h"
 #include "MusicController.h"
 
-#if __has_include("engine_testing.h")
 #include "engine_testing.h"
-#define FRAME_TESTS_HAVE_DRIVER 1
-#endif
+#include "CCActionManager.h"
+#include "CCLabelBMFont.h"
+#include "CCNode.h"
+#include "CCScheduler.h"
+#include "CCSpriteFrameCache.h"
+#include "CCTextureCache.h"
+#include "CCTouchDispatcher.h"
 
 using namespace cocos2d;
 
@@ -91,12 +99,69 @@ std::string fixtureStringsXml() {
            "</resources>\n";
 }
 
+void writePng(const std::string& path, int w, int h) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 120, 40, 255));
+    EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << path;
+    SDL_FreeSurface(surface);
+}
+
+std::string writeFixtureFont(const std::string& folder) {
+    writeFile(folder + "/fixture.fnt",
+              "info face=\"fixture\" size=32\n"
+              "common lineHeight=32 base=26 scaleW=64 scaleH=64 pages=1\n"
+              "page id=0 file=\"fixture_0.png\"\n"
+              "chars count=2\n"
+              "char id=65 x=0 y=0 width=10 height=20 xoffset=0 yoffset=0 xadvance=12 page=0 chnl=0\n"
+              "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n");
+    writePng(folder + "/fixture_0.png", 64, 64);
+    return "fixture.fnt";
+}
+
+void stepFrames(int n, float dt) {
+    for (int i = 0; i < n; ++i) CCDirector::sharedDirector()->drawScene(dt);
+}
+
+void runFor(float seconds) {
+    int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+    stepFrames(frames);
+}
+
+void touch(ccTouchPhase phase, float x, float y, int id) {
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    ASSERT_NE(view, nullptr);
+    float yDown = 600.0f - y;
+    view->handleTouches(phase, 1, &id, &x, &yDown);
+}
+
+void tap(float x, float y) {
+    touch(kCCTouchPhaseBegan, x, y);
+    touch(kCCTouchPhaseEnded, x, y);
+}
+
+CCEGLView* FrameTest::makeView() {
+    CCEGLView* view = new CCEGLView();
+    EXPECT_TRUE(view->Create(1024, 600));
+    CCDirector::sharedDirector()->setOpenGLView(view);
+    return view;
+}
+
+CCScene* FrameTest::runEmptyScene() {
+    CCScene* scene = CCScene::node();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    stepFrames(1);
+    return scene;
+}
+
+namespace {
+// Every engine singleton back to its start.
+void resetEngine() { cocos2d::testing::resetEngine(); }
+}  // namespace
+
 void FrameTest::SetUp() {
-#ifdef FRAME_TESTS_HAVE_DRIVER
-    cocos2d::testing::resetEngine();
-#else
-    CCResetEngineBaseForTests();
-#endif
+    resetEngine();
     DataController::resetForTests();
     MusicController::resetForTests();
     resetGameParametersForTests();
@@ -113,11 +178,7 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
     DataController::resetForTests();
     MusicController::resetForTests();
-#ifdef FRAME_TESTS_HAVE_DRIVER
-    cocos2d::testing::resetEngine();
-#else
-    CCResetEngineBaseForTests();
-#endif
+    resetEngine();
     removeTree(dir);
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "CCEGLView.h"
+#include "CCScene.h"
 #include "SimpleAudioEngine.h"
 
 namespace frametest {
@@ -21,6 +23,20 @@ void removeTree(const std::string& path);
 std::string fixtureLevelsPlist();
 std::string fixtureStringsXml();
 
+// A w x h PNG of one colour.
+void writePng(const std::string& path, int w, int h);
+
+// A one-glyph bitmap font "fixture.fnt" (page "fixture_0.png") in folder; returns its name.
+std::string writeFixtureFont(const std::string& folder);
+
+// Frames of the director with a fixed time step (no waiting).
+void stepFrames(int n, float dt = 1.0f / 60);
+// Steps of 1/60 s until `seconds` have passed.
+void runFor(float seconds);
+// A touch at a design point given with y up (as the game lays out), id 0 unless given.
+void touch(cocos2d::ccTouchPhase phase, float x, float y, int id = 0);
+void tap(float x, float y);
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -30,6 +46,11 @@ protected:
     void reloadStore();
     // Writes a file into the resource folder.
     void writeResource(const std::string& name, const std::string& contents);
+
+    // A 1024 x 600 view without a window, installed as the director's view.
+    cocos2d::CCEGLView* makeView();
+    // A new empty scene run by the director (one frame stepped so it is running).
+    cocos2d::CCScene* runEmptyScene();
 
     std::string dir;        // the test's temporary folder
     std::string resources;  // dir + "/Resources"

@@ -1,0 +1,185 @@
+// The three button kinds: hit boxes, visibility (also of ancestors), enabled state and scale,
+// firing on touch-up or touch-down, and passing unclaimed touches on.
+#include <string>
+
+#include "CCSprite.h"
+#include "CCTouchDispatcher.h"
+#include "FrameTestSupport.h"
+#include "MenuItemSprite.h"
+
+using namespace cocos2d;
+using namespace frametest;
+
+namespace {
+
+// Fires counted by a plain object.
+class Target : public CCObject {
+public:
+    void fire(CCObject* sender) {
+        ++fires;
+        lastSender = sender;
+    }
+    int fires = 0;
+    CCObject* lastSender = nullptr;
+};
+
+// A handler below the buttons: sees the touches nobody above claimed.
+class Probe : public CCObject, public CCTargetedTouchDelegate {
+public:
+    bool ccTouchBegan(CCTouch*, CCEvent*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+enum Kind { Plain, Down, Arrow };
+
+class ButtonTest : public frametest::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        frametest::writePng(resources + "/Button.png", 40, 20);
+        makeView();
+        scene = runEmptyScene();
+        parent = CCNode::node();
+        scene->addChild(parent);
+        target = new Target();
+        probe = new Probe();
+        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(probe, 500, true);
+    }
+    void TearDown() override {
+        CCTouchDispatcher::sharedDispatcher()->removeDelegate(probe);
+        probe->release();
+        target->release();
+        FrameTest::TearDown();
+    }
+    // A 40 x 20 button centred at (100, 100): its picture covers x 80..120, y 90..110.
+    MenuItemSprite* make(Kind kind) {
+        CCSprite* normal = CCSprite::spriteWithFile("Button.png");
+        SEL_MenuHandler sel = menu_selector(Target::fire);
+        MenuItemSprite* b = kind == Plain  ? MenuItemSprite::itemFromNormalSprite(normal, target, sel)
+                            : kind == Down ? MyMenuItemSpriteDown::itemDownFromNormalSprite(normal, target, sel)
+                                           : SpecialArrowMenuItemSprite::itemDownFromNormalSprite(normal, target, sel);
+        EXPECT_NE(b, nullptr);
+        b->setPosition(ccp(100, 100));
+        parent->addChild(b);
+        stepFrames(1);  // registrations made while entering take effect
+        return b;
+    }
+    CCScene* scene = nullptr;
+    CCNode* parent = nullptr;
+    Target* target = nullptr;
+    Probe* probe = nullptr;
+};
+
+TEST_F(ButtonTest, HitBoxesVisibilityEnabledAndScale) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        float x, y;
+        bool visible, parentVisible, enabled;
+        float scale;
+        bool claimed;
+    } cases[] = {
+        {"plain, centre", Plain, 100, 100, true, true, true, 1, true},
+        {"plain, inside the corner", Plain, 81, 91, true, true, true, 1, true},
+        {"plain, outside right", Plain, 121, 100, true, true, true, 1, false},
+        {"plain, 5 below", Plain, 100, 85, true, true, true, 1, false},
+        {"down, centre", Down, 100, 100, true, true, true, 1, true},
+        {"down, 5 below", Down, 100, 85, true, true, true, 1, false},
+        {"arrow, centre", Arrow, 100, 100, true, true, true, 1, true},
+        {"arrow, 5 below", Arrow, 100, 85, true, true, true, 1, true},
+        {"arrow, 9 below", Arrow, 100, 81, true, true, true, 1, true},
+        {"arrow, 11 below", Arrow, 100, 79, true, true, true, 1, false},
+        {"arrow, 5 above", Arrow, 100, 115, true, true, true, 1, false},
+        {"hidden", Plain, 100, 100, false, true, true, 1, false},
+        {"parent hidden", Plain, 100, 100, true, false, true, 1, false},
+        {"parent hidden, arrow", Arrow, 100, 100, true, false, true, 1, false},
+        {"disabled", Plain, 100, 100, true, true, false, 1, false},
+        {"disabled, down", Down, 100, 100, true, true, false, 1, false},
+        {"scale 2 reaches further", Plain, 135, 100, true, true, true, 2, true},
+        {"scale 1 does not", Plain, 135, 100, true, true, true, 1, false},
+        {"scale 2, arrow's extension doubles too", Arrow, 100, 65, true, true, true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuItemSprite* b = make(c.kind);
+        b->setIsVisible(c.visible);
+        parent->setIsVisible(c.parentVisible);
+        b->setIsEnabled(c.enabled);
+        b->setScale(c.scale);
+        target->fires = 0;
+        probe->began = 0;
+
+        touch(kCCTouchPhaseBegan, c.x, c.y);
+        EXPECT_EQ(probe->began, c.claimed ? 0 : 1);
+        EXPECT_EQ(b->getIsPressed(), c.claimed);
+        // Touch-down kinds fire on the begin, the plain one only on the end.
+        EXPECT_EQ(target->fires, c.claimed && c.kind != Plain ? 1 : 0);
+        touch(kCCTouchPhaseEnded, c.x, c.y);
+        EXPECT_EQ(target->fires, c.claimed ? 1 : 0);
+        EXPECT_FALSE(b->getIsPressed());
+        if (c.claimed) EXPECT_EQ(target->lastSender, b);
+
+        b->removeFromParentAndCleanup(true);
+        parent->setIsVisible(true);
+        stepFrames(1);
+    }
+}
+
+TEST_F(ButtonTest, PlainFiresWhenLiftedElsewhereButNotWhenMovedOnto) {
+    make(Plain);
+    touch(kCCTouchPhaseBegan, 100, 100);
+    touch(kCCTouchPhaseMoved, 400, 400);
+    touch(kCCTouchPhaseEnded, 400, 400);
+    EXPECT_EQ(target->fires, 1);
+
+    touch(kCCTouchPhaseBegan, 300, 300);  // begins outside: the probe takes it
+    touch(kCCTouchPhaseMoved, 100, 100);
+    touch(kCCTouchPhaseEnded, 100, 100);
+    EXPECT_EQ(target->fires, 1);
+    EXPECT_EQ(probe->began, 1);
+}
+
+TEST_F(ButtonTest, CancelledTouchFiresNothing) {
+    MenuItemSprite* b = make(Plain);
+    touch(kCCTouchPhaseBegan, 100, 100);
+    touch(kCCTouchPhaseCancelled, 100, 100);
+    EXPECT_FALSE(b->getIsPressed());
+    EXPECT_EQ(target->fires, 0);
+}
+
+TEST_F(ButtonTest, PriorityAndRegistrationLifetime) {
+    CCSprite* normal = CCSprite::spriteWithFile("Button.png");
+    MenuItemSprite* b = MenuItemSprite::itemFromNormalSprite(normal, target, menu_selector(Target::fire), -163);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getTouchPriority(), -163);
+    EXPECT_EQ(b->getContentSize().width, 40);
+    EXPECT_FALSE(CCTouchDispatcher::sharedDispatcher()->isRegistered(b));
+    parent->addChild(b);
+    stepFrames(1);
+    EXPECT_TRUE(CCTouchDispatcher::sharedDispatcher()->isRegistered(b));
+    b->removeFromParentAndCleanup(true);
+    stepFrames(1);
+    EXPECT_FALSE(CCTouchDispatcher::sharedDispatcher()->isRegistered(b));
+}
+
+TEST_F(ButtonTest, MissingPictureGivesNoButton) {
+    EXPECT_EQ(MenuItemSprite::itemFromNormalSprite(nullptr, target, menu_selector(Target::fire)), nullptr);
+    EXPECT_EQ(MyMenuItemSpriteDown::itemDownFromNormalSprite(nullptr, target, menu_selector(Target::fire)), nullptr);
+    EXPECT_EQ(SpecialArrowMenuItemSprite::itemDownFromNormalSprite(nullptr, target, menu_selector(Target::fire)), nullptr);
+}
+
+TEST_F(ButtonTest, RectFollowsPositionSizeAndAnchor) {
+    MenuItemSprite* b = make(Plain);
+    b->setAnchorPoint(ccp(0, 1));
+    b->setPosition(ccp(10, 590));
+    CCRect r = b->rect();
+    EXPECT_FLOAT_EQ(r.origin.x, 10);
+    EXPECT_FLOAT_EQ(r.origin.y, 570);
+    EXPECT_FLOAT_EQ(r.size.width, 40);
+    EXPECT_FLOAT_EQ(r.size.height, 20);
+}
+
+}  // namespace
