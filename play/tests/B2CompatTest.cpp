@@ -1,5 +1,6 @@
 // The Box2D adapter: terrain loops, stepping, and a ball on the ground.
 #include "B2Compat.h"
+#include "FixedStepper.h"
 #include "ViewClamp.h"
 
 #include <gtest/gtest.h>
