@@ -1,0 +1,173 @@
+#include "CCLabelTTF.h"
+
+#include "BMFontConfig.h"
+#include "CCFileUtils.h"
+#include "CCLog.h"
+#include "CCTexture2D.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace cocos2d {
+
+namespace {
+
+const char* const kFallbackFontFile = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
+    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
+    return *fonts;
+}
+
+bool ensureTTF() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() != 0) {
+        CCLog("CCLabelTTF: cannot start the font library: %s", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* fontFor(const std::string& file, int size) {
+    if (file.empty() || size <= 0 || !ensureTTF()) return nullptr;
+    auto key = std::make_pair(file, size);
+    auto it = openFonts().find(key);
+    if (it != openFonts().end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+    if (!font) {
+        CCLog("CCLabelTTF: cannot open font %s: %s", file.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    openFonts()[key] = font;
+    return font;
+}
+
+void appendUTF8(std::string* out, uint32_t cp) {
+    if (cp < 0x80) {
+        out->push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::string CCLabelTTF::fontFileForName(const char* fontName) {
+    const std::string name = fontName ? fontName : "";
+    if (!name.empty()) {
+        const bool isFile = name.size() > 4 && (name.compare(name.size() - 4, 4, ".ttf") == 0 ||
+                                                name.compare(name.size() - 4, 4, ".TTF") == 0);
+        if (isFile) {
+            const std::string path = CCFileUtils::fullPath(name);
+            if (CCFileUtils::fileExists(path.c_str())) return path;
+        } else if (name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
+            const std::string bundled = CCFileUtils::fullPath("fonts/" + name + ".ttf");
+            if (CCFileUtils::fileExists(bundled.c_str())) return bundled;
+        }
+    }
+    if (CCFileUtils::fileExists(kFallbackFontFile)) {
+        if (name != "Arial" && name != "Helvetica" && !name.empty()) {
+            static std::map<std::string, bool> logged;
+            if (!logged[name]) {
+                logged[name] = true;
+                CCLog("CCLabelTTF: font %s not found; using Liberation Sans", name.c_str());
+            }
+        }
+        return kFallbackFontFile;
+    }
+    return std::string();
+}
+
+void CCLabelTTF::purgeCachedFonts() {
+    for (auto& entry : openFonts()) TTF_CloseFont(entry.second);
+    openFonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+CCLabelTTF::CCLabelTTF() : m_fFontSize(0) {}
+
+CCLabelTTF::~CCLabelTTF() {}
+
+CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const char* fontName, float fontSize) {
+    CCLabelTTF* label = new CCLabelTTF();
+    if (!label->initWithString(text, fontName, fontSize)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fontSize) {
+    if (!CCSprite::init()) return false;
+    m_sFontName = fontName ? fontName : "";
+    m_fFontSize = fontSize;
+    m_fontFile = fontFileForName(fontName);
+    if (m_fontFile.empty() || !fontFor(m_fontFile, static_cast<int>(std::lround(fontSize)))) {
+        CCLog("CCLabelTTF: no font for %s at size %g", m_sFontName.c_str(), fontSize);
+        return false;
+    }
+    setString(text ? text : "");
+    return true;
+}
+
+void CCLabelTTF::setString(const char* text) {
+    m_sString = text ? text : "";
+    renderText(m_sString);
+}
+
+void CCLabelTTF::renderText(const std::string& text) {
+    TTF_Font* font = fontFor(m_fontFile, static_cast<int>(std::lround(m_fFontSize)));
+    if (!font) return;
+    // Keep only characters the font has (and line breaks); invalid UTF-8 is dropped by decoding.
+    std::string shown;
+    for (uint32_t cp : draw_detail::decodeUTF8(text)) {
+        if (cp == '\n' || (cp <= 0xFFFF ? TTF_GlyphIsProvided(font, static_cast<Uint16>(cp))
+                                        : TTF_GlyphIsProvided32(font, cp))) {
+            appendUTF8(&shown, cp);
+        }
+    }
+    bool onlyBreaks = true;
+    for (char c : shown)
+        if (c != '\n') onlyBreaks = false;
+    if (shown.empty() || onlyBreaks) {
+        CC_SAFE_RELEASE(m_pobTexture);
+        m_pobTexture = nullptr;
+        m_obRect = CCRectZero;
+        setContentSize(CCSizeMake(0, static_cast<float>(TTF_FontHeight(font))));
+        return;
+    }
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = shown.find('\n') != std::string::npos
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), white, 0)
+                               : TTF_RenderUTF8_Blended(font, shown.c_str(), white);
+    if (!surface) {
+        CCLog("CCLabelTTF: cannot render text: %s", TTF_GetError());
+        return;
+    }
+    CCTexture2D* texture = new CCTexture2D();
+    if (!texture->initWithSurface(surface)) {
+        texture->release();
+        return;
+    }
+    texture->setPath(std::string("label:") + m_sFontName);
+    CC_SAFE_RELEASE(m_pobTexture);
+    m_pobTexture = texture;  // our reference
+    setTextureRect(CCRectMake(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+}  // namespace cocos2d
