@@ -1,0 +1,47 @@
+// Stand-in for the platform's property store: objects under "/pps/" are small text files in a
+// folder given by the setting RUVU_PPS_ROOT (default: the folder "pps" in the current folder,
+// which is the game's run folder). Reading only.
+//
+// Text format of an object file, one entry per line:
+//   @name                 opens the object "@name" (entered with pps_decoder_push(d, "@name"))
+//   key:encoding:value    an attribute of the current object (the root before any "@" line);
+//                         the encoding is ignored, the value is the rest of the line
+// Blank lines and lines starting with '#' are skipped. The system settings object
+// ("/pps/system/settings", key lang_countryCode) keeps its attributes at the root; the two device
+// objects keep theirs in "@deviceproperties".
+//
+// When RUVU_PPS_ROOT is not set, a missing device object is filled in on first use from this
+// machine (system name and release, serial number and PIN derived from /etc/machine-id) and a
+// missing settings object from LANG, as a device would have them. With RUVU_PPS_ROOT set
+// (tests), nothing is created: a missing object stays missing.
+#pragma once
+
+#include <cstddef>
+
+// The folder that stands for "/pps".
+const char* PAL_PPS_Root();
+// Opens an object such as "/pps/services/deviceproperties" read-only; a file descriptor, or -1
+// with errno set.
+int PAL_PPS_Open(const char* objectPath);
+
+typedef enum pps_decoder_error_t {
+    PPS_DECODER_OK = 0,
+    PPS_DECODER_NO_MEMORY,
+    PPS_DECODER_PARSE_ERROR,
+    PPS_DECODER_NO_ELEMENT,
+    PPS_DECODER_BAD_ARGUMENT,
+} pps_decoder_error_t;
+
+struct pps_decoder_state;
+typedef struct pps_decoder_t {
+    pps_decoder_state* state;
+} pps_decoder_t;
+
+pps_decoder_error_t pps_decoder_initialize(pps_decoder_t* decoder);
+// Parses a whole object text (replacing what was parsed before); the current object is the root.
+pps_decoder_error_t pps_decoder_parse_pps_str(pps_decoder_t* decoder, const char* text);
+// Enters the object of that name inside the current one.
+pps_decoder_error_t pps_decoder_push(pps_decoder_t* decoder, const char* name);
+// The value of an attribute of the current object; valid until the decoder is cleaned up or parses again.
+pps_decoder_error_t pps_decoder_get_string(pps_decoder_t* decoder, const char* name, const char** value);
+void pps_decoder_cleanup(pps_decoder_t* decoder);
