@@ -26,6 +26,7 @@ bool AppDelegate::initInstance() {
     CCEGLView* view = new CCEGLView();
     if (!view->Create(1024, 600)) {
         CCLog("AppDelegate: the view could not be created");
+        delete view;
         return false;
     }
     CCFileUtils::setResourcePath("app/native/Resources");
