@@ -143,6 +143,26 @@ void CCSDLRenderer::drawTexturedQuad(CCTexture2D* texture, const CCPoint corners
         v[i].tex_coord.y = uv[2 * i + 1];
         v[i].color = sdlColor(colors[i]);
     }
+    // SDL's software renderer draws a quad that is an upright rectangle on screen through a blit
+    // fast path, which gets the picture wrong when the texture is turned by a quarter (its u axis
+    // runs up or down the screen). Such quads go as four triangles around the centre instead.
+    const bool quarterTurned = std::fabs(v[1].position.x - v[0].position.x) < 0.01f &&
+                               std::fabs(v[1].position.y - v[0].position.y) >= 0.01f;
+    if (quarterTurned) {
+        SDL_Vertex fan[5] = {v[0], v[1], v[2], v[3], v[0]};
+        SDL_Vertex& centre = fan[4];
+        centre.position.x = (v[0].position.x + v[2].position.x) / 2;
+        centre.position.y = (v[0].position.y + v[2].position.y) / 2;
+        centre.tex_coord.x = (v[0].tex_coord.x + v[2].tex_coord.x) / 2;
+        centre.tex_coord.y = (v[0].tex_coord.y + v[2].tex_coord.y) / 2;
+        centre.color.r = static_cast<Uint8>((colors[0].r + colors[1].r + colors[2].r + colors[3].r) / 4);
+        centre.color.g = static_cast<Uint8>((colors[0].g + colors[1].g + colors[2].g + colors[3].g) / 4);
+        centre.color.b = static_cast<Uint8>((colors[0].b + colors[1].b + colors[2].b + colors[3].b) / 4);
+        centre.color.a = static_cast<Uint8>((colors[0].a + colors[1].a + colors[2].a + colors[3].a) / 4);
+        static const int kFanIndices[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        if (SDL_RenderGeometry(m_pRenderer, device, fan, 5, kFanIndices, 12) == 0) ++m_quads;
+        return;
+    }
     if (SDL_RenderGeometry(m_pRenderer, device, v, 4, kQuadIndices, 6) == 0) ++m_quads;
 }
 
