@@ -166,5 +166,8 @@ CCSoftwareBackend* currentSoftwareBackend();
 CCSDLRenderer* currentSDLRenderer();
 // Writes the frame last drawn by the current SDL renderer as PNG. False without one.
 bool saveScreenshot(const char* path);
+// Draws the running scene (and the notification node) as it is now, without stepping anything,
+// and writes that frame as PNG. False without an SDL renderer or a running scene.
+bool saveScreenshotOfRunningScene(const char* path);
 
 }  // namespace cocos2d

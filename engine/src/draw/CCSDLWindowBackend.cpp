@@ -4,6 +4,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCLog.h"
+#include "CCScene.h"
 
 #include <SDL2/SDL.h>
 
@@ -74,6 +75,21 @@ bool saveScreenshot(const char* path) {
         return false;
     }
     return renderer->saveScreenshot(path);
+}
+
+bool saveScreenshotOfRunningScene(const char* path) {
+    CCSDLRenderer* renderer = currentSDLRenderer();
+    CCDirector* director = CCDirector::existingDirector();
+    if (!renderer || !director || !director->getRunningScene()) {
+        CCLog("screenshot: no running scene on an SDL renderer");
+        return false;
+    }
+    renderer->beginFrame();
+    director->getRunningScene()->visit();
+    if (CCNode* notification = director->getNotificationNode()) notification->visit();
+    const bool ok = renderer->saveScreenshot(path);
+    renderer->endFrame();
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------

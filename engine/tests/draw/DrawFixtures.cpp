@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,7 +186,9 @@ bool near(const ccColor4B& a, const ccColor4B& b, int tolerance) {
 }
 
 std::string describe(const ccColor4B& c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    char text[32];
+    std::snprintf(text, sizeof(text), "(%d,%d,%d)", c.r, c.g, c.b);
+    return text;
 }
 
 }  // namespace drawtest

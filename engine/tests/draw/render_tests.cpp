@@ -292,6 +292,38 @@ TEST_F(RenderTest, ScreenshotWritesThePngOfTheFrame) {
     shot->release();
 }
 
+TEST_F(RenderTest, SoftwareBackendThroughTheViewDrawsAndShootsTheRunningScene) {
+    installSoftwareBackend();
+    CCEGLView* view = new CCEGLView();
+    ASSERT_TRUE(view->Create(1280, 600));
+    CCSoftwareBackend* backend = currentSoftwareBackend();
+    ASSERT_NE(nullptr, backend);
+    EXPECT_EQ(backend->renderer(), CCDirector::sharedDirector()->getRenderer());
+    EXPECT_EQ(4096, CCConfiguration::sharedConfiguration()->getMaxTextureSize());  // no limit reported
+    CCLayerColor* layer = CCLayerColor::layerWithColorWidthHeight(ccc4(255, 0, 0, 255), 100, 100);
+    CCScene* scene = CCScene::node();
+    scene->addChild(layer);
+    CCDirector::sharedDirector()->runWithScene(scene);
+    CCDirector::sharedDirector()->drawScene(0);
+    layer->setColor(ccc3(0, 255, 0));  // changed after the last frame: the shot draws it anew
+    const std::string path = folder.file("running.png");
+    ASSERT_TRUE(saveScreenshotOfRunningScene(path.c_str()));
+    CCTexture2D* shot = new CCTexture2D();
+    ASSERT_TRUE(shot->initWithImageFile(path.c_str()));
+    EXPECT_EQ(1280u, shot->getPixelsWide());
+    SDL_Surface* s = shot->getSurface();
+    const Uint8* inLayer = static_cast<const Uint8*>(s->pixels) + 590 * s->pitch + (128 + 5) * 4;
+    EXPECT_EQ(0, inLayer[0]);
+    EXPECT_EQ(255, inLayer[1]);
+    const Uint8* inBar = static_cast<const Uint8*>(s->pixels) + 590 * s->pitch + 5 * 4;
+    EXPECT_EQ(0, inBar[1]);
+    shot->release();
+    CCDirector::purgeSharedDirector();
+    CCEGLView::purgeSharedOpenGLView();
+    CCEGLView::setBackendFactory(nullptr);
+    CCDirector::sharedDirector()->setRenderer(stage.renderer());
+}
+
 // ---- textures and the cache
 
 TEST_F(RenderTest, TextureCacheSharesByFullPathAndPurgesOnlyUnusedTextures) {
