@@ -6,6 +6,9 @@
 #include "CCTouchDispatcher.h"
 #include "FrameTestSupport.h"
 #include "MenuItemSprite.h"
+#ifdef RUVU_HAVE_GAMESTATE
+#include "GameState.h"
+#endif
 
 using namespace cocos2d;
 using namespace frametest;
@@ -141,6 +144,23 @@ TEST_F(ButtonTest, PlainFiresWhenLiftedElsewhereButNotWhenMovedOnto) {
     EXPECT_EQ(target->fires, 1);
     EXPECT_EQ(probe->began, 1);
 }
+
+#ifdef RUVU_HAVE_GAMESTATE
+TEST_F(ButtonTest, ReleasingATouchDownButtonEndsTheAimHold) {
+    for (Kind kind : {Down, Arrow}) {
+        GameState::instance()->setIsRotatingLeft(true);
+        MenuItemSprite* b = make(kind);
+        touch(kCCTouchPhaseBegan, 100, kind == Arrow ? 85 : 100);  // the arrow: in its extended box
+        EXPECT_TRUE(GameState::instance()->getIsRotatingLeft());
+        touch(kCCTouchPhaseEnded, 600, 400);  // lifted elsewhere
+        EXPECT_FALSE(GameState::instance()->getIsRotatingLeft()) << kind;
+        EXPECT_EQ(target->fires, 1);  // fired on the begin only
+        target->fires = 0;
+        b->removeFromParentAndCleanup(true);
+        stepFrames(1);
+    }
+}
+#endif
 
 TEST_F(ButtonTest, CancelledTouchFiresNothing) {
     MenuItemSprite* b = make(Plain);
