@@ -17,9 +17,9 @@ std::string makeTempDir();
 void writeFile(const std::string& path, const std::string& contents);
 void removeTree(const std::string& path);
 
-// A level list of three small packs with every key the game reads:
-//  LevelGroup0 = World1, World2, World3 (par 30 each: 3 x 9 holes + ...), LevelGroup1 = World11,
-//  World13, LevelGroup2 = World26, World35.
+// A level list of three small packs with every key the game reads: LevelGroup0 = World1, World2,
+// World3 (total par 30, 30 and 12), LevelGroup1 = World11, World13, LevelGroup2 = World26, World35,
+// and LevelGroup5 = World40 (in no pack).
 std::string fixtureLevelsPlist();
 std::string fixtureStringsXml();
 
