@@ -49,7 +49,7 @@ protected:
     ccTime m_fDuration;
     ccTime m_fElapsed;
     bool m_bFinished;
-    bool m_bOutSceneExited;
+    bool m_bHandedOver;  // finished normally: the in-scene belongs to the director now
 };
 
 // Through a colour (black by default): the out-scene under a cover rising to opaque during the

@@ -11,7 +11,7 @@ CCTransitionScene::CCTransitionScene()
       m_fDuration(0),
       m_fElapsed(0),
       m_bFinished(false),
-      m_bOutSceneExited(false) {}
+      m_bHandedOver(false) {}
 
 CCTransitionScene::~CCTransitionScene() {
     CC_SAFE_RELEASE(m_pInScene);
@@ -84,6 +84,7 @@ void CCTransitionScene::finish() {
 
     CCScene* in = m_pInScene;
     in->retain();
+    m_bHandedOver = true;
     director->transitionFinished(this, in);
     CCScene::onExit();
     CCNode::cleanup();
@@ -113,7 +114,7 @@ void CCTransitionScene::onExit() {
 void CCTransitionScene::cleanup() {
     CCScene::cleanup();
     CCDirector* director = CCDirector::existingDirector();
-    if (m_pInScene && m_pInScene->hasEverRun() && !(director && director->isSceneInStack(m_pInScene)) &&
+    if (!m_bHandedOver && m_pInScene && m_pInScene->hasEverRun() && !(director && director->isSceneInStack(m_pInScene)) &&
         !m_pInScene->getIsRunning()) {
         m_pInScene->cleanup();
     }
