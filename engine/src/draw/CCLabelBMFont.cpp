@@ -50,10 +50,6 @@ std::shared_ptr<CachedFont> loadFont(const std::string& fntFile) {
     const size_t slash = fullPath.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     for (const auto& page : font->config.pages) {
-        if (page.second.find("..") != std::string::npos) {
-            CCLog("CCLabelBMFont: font %s: page name %s refused", fntFile.c_str(), page.second.c_str());
-            return nullptr;
-        }
         const std::string pagePath = page.second[0] == '/' ? page.second : dir + page.second;
         CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(pagePath.c_str());
         if (!texture) {

@@ -74,7 +74,7 @@ std::string CCLabelTTF::fontFileForName(const char* fontName) {
         if (isFile) {
             const std::string path = CCFileUtils::fullPath(name);
             if (CCFileUtils::fileExists(path.c_str())) return path;
-        } else if (name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
+        } else {
             const std::string bundled = CCFileUtils::fullPath("fonts/" + name + ".ttf");
             if (CCFileUtils::fileExists(bundled.c_str())) return bundled;
         }

@@ -40,11 +40,12 @@ CCLayerColor* CCLayerColor::layerWithColorWidthHeight(const ccColor4B& color, GL
     return layer;
 }
 
-bool CCLayerColor::init() { return initWithColor(ccc4(0, 0, 0, 0)); }
+// Qualified calls: game layers override initWithColor to build themselves on top of these.
+bool CCLayerColor::init() { return CCLayerColor::initWithColor(ccc4(0, 0, 0, 0)); }
 
 bool CCLayerColor::initWithColor(const ccColor4B& color) {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    return initWithColorWidthHeight(color, win.width, win.height);
+    return CCLayerColor::initWithColorWidthHeight(color, win.width, win.height);
 }
 
 bool CCLayerColor::initWithColorWidthHeight(const ccColor4B& color, GLfloat width, GLfloat height) {
