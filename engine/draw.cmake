@@ -35,11 +35,11 @@ if(TARGET engine_core)
   target_link_libraries(engine_window_demo PRIVATE engine_draw)
 
   if(TARGET engine_testing)
-    # The drawing caches join the engine's test reset: the hook's object file goes into every
+    # Drawing test support (and the caches' test reset hook): its object file goes into every
     # target that links engine_testing.
-    add_library(engine_draw_reset_hook OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/src/draw/testing/DrawResetHook.cpp)
-    target_link_libraries(engine_draw_reset_hook PRIVATE engine_draw)
-    target_sources(engine_testing INTERFACE $<TARGET_OBJECTS:engine_draw_reset_hook>)
+    add_library(engine_draw_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/src/draw/testing/DrawTesting.cpp)
+    target_link_libraries(engine_draw_testing PRIVATE engine_draw)
+    target_sources(engine_testing INTERFACE $<TARGET_OBJECTS:engine_draw_testing>)
     target_link_libraries(engine_testing INTERFACE engine_draw)
 
     ruvu_add_gtest(engine_draw_tests

@@ -3,6 +3,8 @@
 
 #include "DrawFixtures.h"
 #include "cocos2d.h"
+#include "engine_draw_testing.h"
+#include "engine_testing.h"
 
 using namespace cocos2d;
 using namespace CocosDenshion;
@@ -93,4 +95,42 @@ TEST_F(SceneTest, RecordingAudioBackendSeesTheCallsOfAScene) {
     EXPECT_EQ("ButtonSound.ogg", plays[0].path);
     EXPECT_FLOAT_EQ(0.5f, plays[0].effectsVolume);
     EXPECT_NE(std::string::npos, plays[0].resolved.find(folder.path()));
+}
+
+// ---- test support of the drawing layer with the engine's test driver
+
+TEST(DrawTestSupport, FindersProbesAndTheEngineResetOfTheCaches) {
+    installSoftwareBackend();
+    {
+        cocos2d::testing::EngineSession session;
+        ASSERT_TRUE(session.created());
+        drawtest::ResourceFolder folder;
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB565);
+        CCSprite* sprite = CCSprite::spriteWithFile("halves.png");
+        ASSERT_NE(nullptr, sprite);
+        sprite->setPosition(ccp(512, 300));
+        CCLabelBMFont* label = CCLabelBMFont::labelWithString("AB", "tiny.fnt");
+        ASSERT_NE(nullptr, label);
+        CCScene* scene = CCScene::node();
+        scene->addChild(sprite);
+        scene->addChild(label);
+        CCDirector::sharedDirector()->runWithScene(scene);
+        cocos2d::testing::stepFrame();
+
+        EXPECT_EQ(1u, cocos2d::testing::findSpritesByResource(scene, "halves.png").size());
+        EXPECT_TRUE(cocos2d::testing::findSpritesByResource(scene, "white.png").empty());
+        ASSERT_EQ(1u, cocos2d::testing::findLabelsByText(scene, "AB").size());
+        EXPECT_EQ(label, cocos2d::testing::findLabelsByText(scene, "AB")[0]);
+        EXPECT_TRUE(drawtest::near(drawtest::kRed, cocos2d::testing::probePixel(ccp(500, 300))));
+        const auto entries = cocos2d::testing::textureCacheEntries();
+        ASSERT_EQ(2u, entries.size());  // the picture and the font page
+        EXPECT_EQ(folder.file("halves.png"), entries[0].path);
+        EXPECT_EQ(kCCTexture2DPixelFormat_RGB565, entries[0].pixelFormat);
+        EXPECT_EQ(40u, entries[0].width);
+    }
+    // The session's reset ran the drawing hook.
+    EXPECT_TRUE(cocos2d::testing::textureCacheEntries().empty());
+    EXPECT_EQ(kCCTexture2DPixelFormat_Default, CCTexture2D::defaultAlphaPixelFormat());
+    EXPECT_EQ(0u, CCSpriteFrameCache::sharedSpriteFrameCache()->count());
+    CCEGLView::setBackendFactory(nullptr);
 }
