@@ -80,9 +80,9 @@ public:
     bool Create(int width, int height);
     bool isCreated() const { return m_pBackend != nullptr; }
 
-    // The view made last (null before any).
+    // The newest view alive (null when there is none).
     static CCEGLView* sharedOpenGLView();
-    // Deletes the shared view (tests, end of run).
+    // Deletes every view (tests, end of run).
     static void purgeSharedOpenGLView();
 
     // Backend factory. Without one (or when it returns null) the headless backend is used.

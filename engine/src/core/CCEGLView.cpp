@@ -1,5 +1,8 @@
 #include "CCEGLView.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "CCApplication.h"
 #include "CCDirector.h"
 #include "CCIMEDispatcher.h"
@@ -12,7 +15,11 @@
 
 namespace cocos2d {
 
-static CCEGLView* s_sharedView = nullptr;
+// Live views, oldest first; the shared view is the newest.
+static std::vector<CCEGLView*>& liveViews() {
+    static std::vector<CCEGLView*> views;
+    return views;
+}
 
 static std::function<CCWindowBackend*()>& backendFactory() {
     static std::function<CCWindowBackend*()> factory;
@@ -30,7 +37,7 @@ CCEGLView::CCEGLView()
       m_bInBackground(false),
       m_bActive(true),
       m_bIMEKeyboardOpen(false) {
-    s_sharedView = this;
+    liveViews().push_back(this);
 }
 
 CCEGLView::~CCEGLView() {
@@ -39,21 +46,29 @@ CCEGLView::~CCEGLView() {
         entry.second->release();
     }
     m_touches.clear();
+    auto& views = liveViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
     if (CCDirector* director = CCDirector::existingDirector()) {
-        if (director->getOpenGLView() == this) director->setOpenGLView(nullptr);
-        if (m_pBackend && director->getRenderer() == m_pBackend->renderer()) director->setRenderer(nullptr);
+        // The director falls back to the view made before this one (if any).
+        CCEGLView* previous = views.empty() ? nullptr : views.back();
+        bool usedOurRenderer = m_pBackend && director->getRenderer() == m_pBackend->renderer();
+        if (director->getOpenGLView() == this) director->setOpenGLView(previous);
+        if (usedOurRenderer) {
+            director->setRenderer(previous && previous->m_pBackend ? previous->m_pBackend->renderer() : nullptr);
+        }
     }
     delete m_pBackend;
     m_pBackend = nullptr;
-    if (s_sharedView == this) s_sharedView = nullptr;
 }
 
-CCEGLView* CCEGLView::sharedOpenGLView() { return s_sharedView; }
+CCEGLView* CCEGLView::sharedOpenGLView() {
+    auto& views = liveViews();
+    return views.empty() ? nullptr : views.back();
+}
 
 void CCEGLView::purgeSharedOpenGLView() {
-    CCEGLView* view = s_sharedView;
-    s_sharedView = nullptr;
-    delete view;
+    auto& views = liveViews();
+    while (!views.empty()) delete views.back();
 }
 
 void CCEGLView::setBackendFactory(std::function<CCWindowBackend*()> factory) { backendFactory() = std::move(factory); }
