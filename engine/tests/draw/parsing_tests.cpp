@@ -2,6 +2,8 @@
 // particle arithmetic.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "BMFontConfig.h"
 #include "DrawFixtures.h"
 #include "ParticleEmitter.h"
@@ -163,6 +165,20 @@ TEST_F(FrameCacheTest, SheetFramesHaveTheirRectsAndShareTheMetadataTexture) {
         EXPECT_EQ(sheet, frame->getTexture()) << e.name;
     }
     EXPECT_EQ(1u, CCTextureCache::sharedTextureCache()->count());
+}
+
+TEST_F(FrameCacheTest, TheSheetTextureIsFoundBesideThePlist) {
+    std::filesystem::create_directory(folder.file("packs"));
+    ASSERT_TRUE(drawtest::writePng(folder.file("packs/Pack.png"), 16, 16, drawtest::kRed, drawtest::kRed));
+    folder.write("packs/Pack-hd.plist",
+                 "<plist><dict><key>frames</key><dict><key>P.png</key><dict><key>frame</key>"
+                 "<string>{{0,0},{16,16}}</string></dict></dict><key>metadata</key><dict>"
+                 "<key>textureFileName</key><string>Pack.png</string></dict></dict></plist>");
+    EXPECT_EQ(1, CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("packs/Pack-hd.plist"));
+    CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("P.png");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(folder.file("packs/Pack.png").c_str()),
+              frame->getTexture());
 }
 
 TEST_F(FrameCacheTest, UnknownFramesAndBadSheetsGiveNullAndALogLine) {

@@ -227,6 +227,39 @@ TEST_F(RenderTest, OpaqueBlendNegativeRectsAndSpritesWithoutTexture) {
     EXPECT_TRUE(near(drawtest::kWhite, stage.probe(700, 300)));
 }
 
+TEST_F(RenderTest, BlendPairs) {
+    struct Case {
+        const char* what;
+        ccBlendFunc blend;
+        GLubyte opacity;
+        ccColor4B expected;  // a green sprite over dark red (100, 0, 0)
+        bool logged;
+    };
+    const Case cases[] = {
+        {"normal", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, 128, {50, 50, 0, 255}, false},
+        {"additive", {GL_SRC_ALPHA, GL_ONE}, 255, {100, 100, 0, 255}, false},
+        {"opaque", {GL_ONE, GL_ZERO}, 128, {0, 100, 0, 255}, false},
+        {"other pairs draw as normal", {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, 128, {50, 50, 0, 255}, true},
+    };
+    for (const Case& c : cases) {
+        CCLayerColor* back = CCLayerColor::layerWithColor(ccc4(100, 0, 0, 255));
+        CCSprite* sprite = CCSprite::spriteWithFile("white.png");
+        sprite->setColor(ccc3(0, 100, 0));
+        sprite->setOpacity(c.opacity);
+        sprite->setBlendFunc(c.blend);
+        sprite->setPosition(ccp(400, 300));
+        CCScene* scene = CCScene::node();
+        scene->addChild(back);
+        scene->addChild(sprite);
+        CCLogCapture log;
+        CCLogSetQuiet(true);
+        stage.show(scene);
+        CCLogSetQuiet(false);
+        EXPECT_TRUE(near(c.expected, stage.probe(400, 300), 3)) << c.what << describe(stage.probe(400, 300));
+        EXPECT_EQ(c.logged, log.contains("blend pair")) << c.what;
+    }
+}
+
 TEST_F(RenderTest, LetterboxBarsAtANonMatchingWindowSize) {
     struct Case {
         int w, h;
