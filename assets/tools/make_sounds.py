@@ -246,6 +246,7 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--work")
     ap.add_argument("--oggenc", default="oggenc")
+    ap.add_argument("--oggdec", default="oggdec")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("names", nargs="*")
     a = ap.parse_args()
@@ -255,9 +256,22 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     for name in a.names:
         wav = os.path.join(a.work, name[:-4] + ".wav")
-        write_wav(wav, render(name))
+        back = os.path.join(a.work, name[:-4] + "-decoded.wav")
         out = os.path.join(a.out, name)
-        subprocess.run([a.oggenc, "-Q", "-q", "3", "-o", out + ".tmp", wav], check=True)
+        sig = render(name)
+        # lossy coding can push noisy sounds past the peak: lower the level until the
+        # decoded file stays clear of full scale
+        for _ in range(8):
+            write_wav(wav, sig)
+            subprocess.run([a.oggenc, "-Q", "-q", "3", "-o", out + ".tmp", wav], check=True)
+            subprocess.run([a.oggdec, "-Q", "-o", back, out + ".tmp"], check=True)
+            with wave.open(back) as w:
+                pcm = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+            if np.max(np.abs(pcm.astype(np.int32))) < 0.9 * 32767:
+                break
+            sig = sig * 0.85
+        else:
+            sys.exit("make_sounds: %s keeps clipping" % name)
         os.replace(out + ".tmp", out)
 
 
