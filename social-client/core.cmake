@@ -63,7 +63,7 @@ endif()
 file(GLOB SC_CORE_UNIT_TESTS ${SC_CORE_TESTS}/*_tests.cpp)
 if(SC_CORE_UNIT_TESTS)
   ruvu_add_gtest(socialclient_core_tests
-    SOURCES ${SC_CORE_UNIT_TESTS} ${SC_CORE_TESTS}/test_support.cpp
+    SOURCES ${SC_CORE_UNIT_TESTS}
     LIBS socialclient_core)
   target_include_directories(socialclient_core_tests PRIVATE ${SC_DIR})
 endif()

@@ -116,6 +116,9 @@ int PAL_StrCmpUTF8(const char* a, const char* b) {
     auto cb = static_cast<uint8_t>(b[i]);
     if (ca == cb) return 0; // both ended
     if (ca < 0x80 && cb < 0x80) return static_cast<int>(ca) - static_cast<int>(cb);
+    // The texts may differ inside a multi-byte sequence: collate from the start of that
+    // character, not from a trail byte (which would read as an invalid character in both).
+    while (i > 0 && (U8_IS_TRAIL(static_cast<uint8_t>(a[i])) || U8_IS_TRAIL(static_cast<uint8_t>(b[i])))) --i;
     UCollator* collator = rootCollator();
     if (collator) {
         UErrorCode status = U_ZERO_ERROR;
