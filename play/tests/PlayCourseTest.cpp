@@ -1,0 +1,97 @@
+// A picture of a fixture hole for a person to look at, and every hole of the generated courses
+// loaded into a physics world.
+#include <filesystem>
+
+#include "BikeSprite.h"
+#include "GameScene.h"
+#include "GameState.h"
+#include "PlayTestSupport.h"
+#include "ScreenshotHelper.h"
+
+using namespace cocos2d;
+using namespace playtest;
+namespace ct = cocos2d::testing;
+
+namespace {
+
+class Course : public PlayTest {};
+
+}  // namespace
+
+TEST_F(Course, ScreenshotOfAFixtureHole) {
+    FixtureLevel level = flatLevel("START{100,300}",
+                                   "GREEN{700,400:10/200}\r\n"
+                                   "WATER{300,400:24/120}\r\n"
+                                   "SAND{500,400:3/80}\r\n"
+                                   "POWER{250,250:-1}\r\n"
+                                   "POWER{450,250:2}\r\n"
+                                   "TORCH{900,370}\r\n");
+    play(level);
+    skipFlight();
+    ct::runFor(1.0f);
+    std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/fixture-hole.png";
+    CCPoint soil(60, 40);
+    ccColor4B colour{};
+    ASSERT_TRUE(takeScreenshot(path, &soil, &colour)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    // The foreground tile's soil is drawn under the course.
+    EXPECT_NEAR(colour.r, 120, 8);
+    EXPECT_NEAR(colour.g, 80, 8);
+    EXPECT_NEAR(colour.b, 40, 8);
+    std::printf("fixture hole picture: %s\n", path.c_str());
+}
+
+namespace {
+
+struct Hole {
+    std::string world;
+    std::string level;
+};
+
+std::vector<Hole> generatedHoles(const std::string& resources) {
+    std::vector<Hole> holes;
+    CCPlistDictionary* levels = CCFileUtils::dictionaryWithContentsOfFile((resources + "/Levels.plist").c_str());
+    if (!levels) return holes;
+    for (int group = 0; group <= 9; ++group) {
+        CCPlistArray* worlds = dynamic_cast<CCPlistArray*>(levels->objectForKey("LevelGroup" + std::to_string(group)));
+        if (!worlds) continue;
+        for (unsigned int i = 0; i < worlds->count(); ++i) {
+            CCString* world = dynamic_cast<CCString*>(worlds->getObjectAtIndex(i));
+            if (!world) continue;
+            for (int n = 1; n <= 9; ++n) {
+                std::string level = "Level" + std::to_string(n);
+                if (levels->objectForKey(world->m_sString + "/" + level + "/Par")) holes.push_back({world->m_sString, level});
+            }
+        }
+    }
+    return holes;
+}
+
+}  // namespace
+
+TEST_F(Course, EveryGeneratedHoleLoads) {
+    const std::string real = PLAY_RESOURCES_DIR;
+    if (!std::filesystem::exists(real + "/Levels.plist")) GTEST_SKIP() << "no generated resources in " << real;
+    CCFileUtils::setResourcePath(real.c_str());
+    // The game's own sheet when it has been made; the fixture sheet (same frame names) otherwise.
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    for (const char* sheet : {"MainSpriteSheet-hd.plist", "MainSpriteSheet.plist"}) {
+        if (std::filesystem::exists(real + "/" + sheet)) frames->addSpriteFramesWithFile(sheet);
+    }
+    std::vector<Hole> holes = generatedHoles(real);
+    ASSERT_FALSE(holes.empty()) << "Levels.plist lists no hole";
+    for (const Hole& hole : holes) {
+        CCString level(hole.level), world(hole.world);
+        ASSERT_TRUE(GameState::instance()->loadLevel(&level, &world)) << hole.world << "/" << hole.level << "\n"
+                                                                      << logText();
+        GameState* state = GameState::instance();
+        EXPECT_NE(state->getWorld(), nullptr);
+        EXPECT_GE(state->getTileRows(), 1);
+        // Before the first shot the ball settles without a penalty (no water or out of bounds).
+        for (int i = 0; i < 240; ++i) state->tick(1.0f / 60);
+        EXPECT_EQ(state->getLevelShotsTaken(), 0) << hole.world << "/" << hole.level << ": penalty before the first shot";
+        EXPECT_LT(state->getBikeSprite()->getb2body()->GetLinearVelocity().Length(), 0.5f)
+            << hole.world << "/" << hole.level << ": the ball does not settle at the start";
+    }
+    std::printf("%zu holes loaded\n", holes.size());
+}
