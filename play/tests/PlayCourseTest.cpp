@@ -95,3 +95,20 @@ TEST_F(Course, EveryGeneratedHoleLoads) {
     }
     std::printf("%zu holes loaded\n", holes.size());
 }
+
+TEST_F(Course, ScreenshotOfTheFirstGeneratedHole) {
+    const std::string real = PLAY_RESOURCES_DIR;
+    if (!std::filesystem::exists(real + "/Levels.plist") || !std::filesystem::exists(real + "/MainSpriteSheet.plist"))
+        GTEST_SKIP() << "no generated resources in " << real;
+    CCFileUtils::setResourcePath(real.c_str());
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet.plist");
+    std::vector<Hole> holes = generatedHoles(real);
+    ASSERT_FALSE(holes.empty());
+    CCString level(holes[0].level), world(holes[0].world);
+    ASSERT_TRUE(GameState::instance()->loadLevel(&level, &world)) << logText();
+    CCDirector::sharedDirector()->runWithScene(GameScene::node());
+    ct::runFor(6.0f);
+    std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/" + holes[0].world + "-" + holes[0].level + ".png";
+    ASSERT_TRUE(takeScreenshot(path)) << path;
+    std::printf("first hole picture: %s\n", path.c_str());
+}

@@ -365,3 +365,19 @@ TEST_F(Objects, TwoNoticesInQuickSuccessionEachResetTheBall) {
     EXPECT_EQ(resets, 2);
     EXPECT_TRUE(ct::findNodesOfClass<OutOfBoundsLayer>(scene).empty());
 }
+
+TEST_F(Objects, BallSinksIntoTheCupInSixUpdates) {
+    ASSERT_TRUE(load(flatLevel("START{100,396}")));
+    BikeSprite* b = ball();
+    float height = b->getTextureRect().size.height;
+    b->playHoleCompleteAnim();
+    b->updateEmitter(0);
+    EXPECT_FLOAT_EQ(b->getTextureRect().size.height, height);
+    b->updateEmitter(0);
+    EXPECT_FLOAT_EQ(b->getTextureRect().size.height, std::max(0.0f, height - 10));
+    for (int i = 0; i < 3; ++i) b->updateEmitter(0);
+    EXPECT_GE(b->getTextureRect().size.height, 0.0f) << "the crop never goes negative";
+    EXPECT_TRUE(b->getIsVisible());
+    b->updateEmitter(0);
+    EXPECT_FALSE(b->getIsVisible());
+}

@@ -358,3 +358,42 @@ TEST_F(Play, OneFingerPanMovesTheViewTwiceTheFingerAndStopsAtTheEdge) {
     frames(30);
     EXPECT_FLOAT_EQ(layer->getPosition().x, 1024 - 2048);
 }
+
+TEST_F(Play, OnTheGreenTheAimPointsAtTheHoleSide) {
+    play(flatLevel("START{600,396}", "GREEN{500,400:12/250}\r\n"));
+    skipFlight();
+    ASSERT_TRUE(untilStrikable());
+    EXPECT_TRUE(ball()->getIsOnGreen());
+    EXPECT_FLOAT_EQ(ball()->getShotAngle(), 0) << "the flag is to the right";
+    state()->setIsRotatingLeft(true);
+    frames(1);
+    EXPECT_FLOAT_EQ(ball()->getShotAngle(), 180);
+    state()->touchUp(CCPoint(0, 0));
+    frames(5);
+    EXPECT_FLOAT_EQ(ball()->getShotAngle(), 180) << "a putt may point either way";
+    // A putt: "Put.ogg" and no full-power trail.
+    twoTapsOnGo(60.0f);
+    frames(12);
+    EXPECT_EQ(played("Put.ogg"), 1);
+    EXPECT_TRUE(ball()->getLastShotWasPutt());
+    EXPECT_EQ(state()->getLevelShotsTaken(), 1);
+}
+
+TEST_F(Play, IceBallFreezesTheWaterInsteadOfAPenalty) {
+    play(flatLevel("START{150,300}", "WATER{100,400:20/100}\r\n"));
+    // What the ice power-up and the strike leave on the ball.
+    ball()->setCurrentLevelPower(6);
+    ball()->setIceNextWaterHazard(true);
+    ASSERT_TRUE(ct::runUntil([this] { return played("IceHitTarget.ogg") == 1; }, 6));
+    EXPECT_EQ(state()->getLevelShotsTaken(), 0);
+    EXPECT_TRUE(inScene<WaterHazardLayer>().empty());
+    frames(2);
+    EXPECT_TRUE(inScene<WaterSprite>().empty());
+    std::vector<IceSprite*> ice = inScene<IceSprite>();
+    ASSERT_EQ(ice.size(), 1u);
+    EXPECT_EQ(ice[0]->getZOrder(), -1);
+    EXPECT_EQ(inScene<FogTimedParticleSystem>().size(), 1u);
+    EXPECT_EQ(state()->getNumberOfHazardsFrozen(), 1);
+    EXPECT_FALSE(play::b2::isActive(ballBody()));
+    EXPECT_NEAR(ballBody()->GetPosition().y, (132.0f + 5.5f) / 10.0f, 1e-4f);
+}
