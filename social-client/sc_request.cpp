@@ -175,14 +175,15 @@ SC_Error_t replyScope(SC_JSONParser* parser, void* context, int event, int level
 
 const SC_JSONParserDelegate kReplyDelegate = {replyScope, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
+SC_Error_t onErrorCode(void* target, int, const void* value) {
+    static_cast<SC_Request*>(target)->errorCode = *static_cast<const int32_t*>(value);
+    return SC_OK;
+}
+
 const SC_JSONField kErrorFields[] = {
     {"message", 0, SC_JSON_FIELD_MANDATORY | SC_JSON_FIELD_SKIP, SC_JSON_TYPE_STRING, nullptr},
     {"args", 1, SC_JSON_FIELD_MANDATORY | SC_JSON_FIELD_SKIP, SC_JSON_TYPE_STRING, nullptr},
-    {"code", 2, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER,
-     [](void* target, int, const void* value) -> SC_Error_t {
-         static_cast<SC_Request*>(target)->errorCode = *static_cast<const int32_t*>(value);
-         return SC_OK;
-     }},
+    {"code", 2, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER, onErrorCode},
     {nullptr, 0, 0, 0, nullptr},
 };
 

@@ -16,6 +16,13 @@ set(SC_TRANSPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pal/posix/pal_aes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pal/posix/pal_http.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_bayeux_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_request.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_request_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_handshake_request.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_client.cpp
 )
 add_library(socialclient_transport STATIC ${SC_TRANSPORT_SOURCES})
 target_include_directories(socialclient_transport PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include

@@ -1,0 +1,588 @@
+// The client end to end against the local service emulator: creation from the settings file, the
+// handshake, device registration and session, one request through a controller, the wire as the
+// emulator saw it, the queue's rules, and a scripted failure at each step reaching the callback
+// with its result code. A platform event loop on the test's thread runs the library's work.
+#include "bps.h"
+#include "sc_client.h"
+#include "sc_server.h"
+#include "sc_session.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/utsname.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using ruvu::service::Emulator;
+using ruvu::service::EmulatorConfig;
+using ruvu::service::FamilyCall;
+using ruvu::service::FamilyResult;
+using ruvu::service::Script;
+using nlohmann::json;
+
+namespace {
+
+// ---- A request family for the tests: POST "/service/test/echo" {"text"} -> {"echo"} --------------
+
+struct EchoRequest {
+    SC_Request base;
+    SC_Session* session;
+    std::string text;
+    std::string echo;
+};
+
+EchoRequest* echoRequest(void* r) { return static_cast<EchoRequest*>(r); }
+
+void echoDestroy(EchoRequest* r) {
+    SC_Session_Release(r->session);
+    r->text.~basic_string();
+    r->echo.~basic_string();
+    SC_Request_ImplDestroy(&r->base);
+}
+
+const SC_JSONField kEchoFields[] = {
+    {"echo", 0, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING,
+     static_cast<SC_JSONValueHandler_t>([](void* target, int, const void* value) -> SC_Error_t {
+         echoRequest(target)->echo = static_cast<const char*>(value);
+         return SC_OK;
+     })},
+    {"error", 1, 0, SC_JSON_TYPE_CUSTOM, SC_Request_ParseErrorObject},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+const SC_Request_vmt kEchoVmt = {
+    {reinterpret_cast<void (*)(void*)>(echoDestroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    SC_Request_SerializeImpl,
+    SC_Request_StartParsingResponseImpl,
+    [](SC_Request*) { return static_cast<int>(SC_REQUEST_METHOD_POST); },
+    [](SC_Request*, SC_String** out) { return SC_String_New(out, "/service/test/echo"); },
+    [](SC_Request* r, SC_JSONBuilder* b) {
+        SC_Error_t rc = SC_JSONBuilder_StartObject(b);
+        if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "text", echoRequest(r)->text.c_str());
+        return rc == SC_OK ? SC_JSONBuilder_CloseObject(b) : rc;
+    },
+    [](SC_Request* r, SC_JSONParser* parser) {
+        SC_JSONObjectBinding* binding = nullptr;
+        return SC_JSONObjectBinding_New(&binding, r, parser, kEchoFields, SC_JSON_BINDING_DELETE_ON_POP);
+    },
+    [](SC_Request* r) { return r->extStatus == 200 ? SC_OK : SC_UNEXPECTED_STATUS; },
+};
+SC_TypeInfo kEchoTypeInfo = {"SC_TestEchoRequest", nullptr, nullptr};
+
+// The controller the game would hold for this family.
+struct EchoController {
+    SC_RequestController base;
+    std::string result;
+};
+
+void echoControllerDestroy(EchoController* c) {
+    c->result.~basic_string();
+    SC_RequestController_ImplDestroy(&c->base);
+}
+const SC_Object_vmt kEchoControllerVmt = {reinterpret_cast<void (*)(void*)>(echoControllerDestroy),
+                                          reinterpret_cast<int (*)(void*, char*, size_t)>(SC_RequestController_Describe)};
+SC_TypeInfo kEchoControllerTypeInfo = {"SC_TestEchoController", nullptr, nullptr};
+
+EchoController* newEchoController(SC_Session* session, SC_CompletionCallback_t callback, void* cookie) {
+    auto* c = static_cast<EchoController*>(SC_Object_Alloc(sizeof(EchoController)));
+    SC_Object_Initialize(c);
+    SC_Object_SetType(c, &kEchoControllerVmt, &kEchoControllerTypeInfo);
+    SC_RequestController_Initialize(&c->base, session, callback, cookie);
+    new (&c->result) std::string();
+    SC_Object_CreationHook(c);
+    return c;
+}
+
+void echoCompleted(void* context, SC_Error_t status) {
+    auto* c = static_cast<EchoController*>(context);
+    SC_Request* request = c->base.request;
+    if (status == SC_OK && request) c->result = echoRequest(request)->echo;
+    SC_Object_Retain(c);
+    SC_RequestController_ReleaseRequest(&c->base);
+    SC_RequestController_InvokeCallback(&c->base, status);
+    SC_Object_Release(c);
+}
+
+SC_Error_t echo(EchoController* c, const std::string& text) {
+    c->result.clear();
+    auto* r = static_cast<EchoRequest*>(SC_Object_Alloc(sizeof(EchoRequest)));
+    SC_Object_Initialize(r);
+    SC_Object_SetType(r, &kEchoVmt.object, &kEchoTypeInfo);
+    SC_Request_Initialize(&r->base, echoCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
+    r->session = SC_Session_Retain(c->base.session);
+    new (&r->text) std::string(text);
+    new (&r->echo) std::string();
+    SC_Object_CreationHook(r);
+    SC_Error_t rc = SC_RequestController_StartRequest(&c->base, &r->base);
+    SC_Request_Release(&r->base);
+    return rc;
+}
+
+// ---- Fixture -------------------------------------------------------------------------------------
+
+struct Completion {
+    std::vector<SC_Error_t> statuses;
+    bool onMainThread = true;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+void onComplete(void* cookie, SC_Error_t status) {
+    auto* c = static_cast<Completion*>(cookie);
+    c->statuses.push_back(status);
+    if (std::this_thread::get_id() != c->mainThread) c->onMainThread = false;
+}
+
+const char* kGameId = "7d3c1e2a-0b4f-4c55-9a61-2f6e8d9b0c13";
+const char* kGameSecret = "c2VjcmV0LWdhbWUtc2VjcmV0LXRoYXQtaXMtZmlmdHktc2l4LWNoYXJz";
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sc-client-e2e-XXXXXX";
+        dir = mkdtemp(pattern);
+        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        writeFile(dir + "/pps/services/private/deviceproperties",
+                  "@deviceproperties\ndevicepin::PIN1\ndeviceserialnumber::SERIAL1\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+
+        config.basicUser = "u1234567890abcdefghijklmnopqrstu";
+        config.basicPassword = "p1234567890abcdefghijklmnopqrstu";
+        config.bodyKey = "K3yK3yK3yK3yK3y9";
+        config.gameId = kGameId;
+        config.gameSecret = kGameSecret;
+        config.certFile = sctest::certDir() + "/server.pem";
+        config.keyFile = sctest::certDir() + "/server.key";
+        startEmulator();
+        writeSettings();
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+    }
+
+    void TearDown() override {
+        releaseAll();
+        if (emulator) emulator->stop();
+        bps_shutdown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        unsetenv("RUVU_SERVICE_SETTINGS");
+        unsetenv("RUVU_PPS_ROOT");
+    }
+
+    void releaseAll() {
+        for (EchoController* c : controllers) SC_Object_Release(c);
+        controllers.clear();
+        if (client) {
+            SC_Client_Release(client);
+            client = nullptr;
+        }
+    }
+
+    void startEmulator() {
+        emulator = std::make_unique<Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        emulator->addFamily("/service/test/echo", {"POST"}, [](FamilyCall& call) -> FamilyResult {
+            if (call.client.userId.empty()) return {"401", ruvu::service::errorData(401, "no session")};
+            return {"200", json{{"echo", call.data.value("text", "")}}};
+        });
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+        std::ofstream(path) << text;
+    }
+
+    void writeSettings(const std::string& extra = "", const std::string& endpoint = "",
+                       const std::string& ca = "ca.pem") {
+        std::string path = dir + "/service.conf";
+        writeFile(path, "endpoint = " + (endpoint.empty() ? emulator->endpoint() : endpoint) + "\n" +
+                            "basic_user = " + config.basicUser + "\nbasic_password = " + config.basicPassword +
+                            "\nbody_key = " + config.bodyKey + "\nca_file = " + sctest::certDir() + "/" + ca + "\n" + extra);
+        setenv("RUVU_SERVICE_SETTINGS", path.c_str(), 1);
+    }
+
+    SC_Error_t createClient(bool testing = true, const char* version = "1.0") {
+        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        return testing ? SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, version, "DBB", "en")
+                       : SC_Client_New(&client, &init, kGameId, kGameSecret, version, "DBB", "en");
+    }
+
+    EchoController* controller() {
+        controllers.push_back(newEchoController(SC_Client_GetSession(client), onComplete, &completion));
+        return controllers.back();
+    }
+
+    // The platform event loop of a main thread.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
+        }
+        return true;
+    }
+    void runFor(int ms) { runUntil([] { return false; }, ms); }
+
+    bool callbacks(size_t n) {
+        return runUntil([&] { return completion.statuses.size() >= n; });
+    }
+
+    std::vector<std::string> channels() {
+        std::vector<std::string> out;
+        for (auto& r : emulator->requests()) out.push_back(r.channel + (r.method.empty() ? "" : " " + r.method));
+        return out;
+    }
+
+    std::string dir;
+    EmulatorConfig config;
+    std::unique_ptr<Emulator> emulator;
+    SC_InitData init{};
+    SC_Client* client = nullptr;
+    std::vector<EchoController*> controllers;
+    Completion completion;
+};
+
+const std::string kSession = std::string("/service/games/") + kGameId + "/session POST";
+
+TEST_F(ClientTest, FirstOperationRegistersTheDeviceAndLogsIn) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "hello \"golf\""), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    runFor(50);
+    EXPECT_EQ(completion.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_TRUE(completion.onMainThread);
+    EXPECT_EQ(c->result, "hello \"golf\"");
+    EXPECT_EQ(channels(), (std::vector<std::string>{"/meta/handshake", "/service/device GET", "/service/device POST",
+                                                    kSession, "/service/test/echo POST"}));
+    EXPECT_TRUE(emulator->violations().empty()) << emulator->violations().front();
+
+    SC_Session* session = SC_Client_GetSession(client);
+    EXPECT_EQ(SC_Session_GetState(session), SC_SESSION_AUTHENTICATED);
+    EXPECT_EQ(SC_Device_GetState(SC_Session_GetDevice(session)), SC_DEVICE_REGISTERED);
+    EXPECT_EQ(SC_Session_GetBalance(session), 1000);
+    const int32_t* stakes = nullptr;
+    ASSERT_EQ(SC_Session_GetChallengeStakes(session, &stakes), 6u);
+    EXPECT_EQ(stakes[0], 100);
+    EXPECT_EQ(stakes[5], 5000);
+
+    // A second operation goes out alone.
+    emulator->clearRequests();
+    ASSERT_EQ(echo(c, "again"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(channels(), std::vector<std::string>{"/service/test/echo POST"});
+}
+
+TEST_F(ClientTest, MessagesOnTheWire) {
+    ASSERT_EQ(createClient(), SC_OK);
+    ASSERT_EQ(echo(controller(), "x"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    auto recorded = emulator->requests();
+    ASSERT_EQ(recorded.size(), 5u);
+    utsname name{};
+    uname(&name);
+    for (auto& r : recorded) {
+        EXPECT_EQ(r.requestLine, "POST /bayeux HTTP/1.1");
+        std::vector<std::string> expected = {
+            "Host: 127.0.0.1:" + std::to_string(emulator->port()),
+            "Content-Type: x-application/sjson",
+            "Accept: x-application/sjson",
+            "X-Social-SDK-Version: SC-120123",
+            std::string("User-Agent: Unknown/1.0  TestOS/1.2.3 (") + name.machine + ") SC-TabletOS/SC-120123",
+            "X-Social-Test-Client: SC-120123",
+            "Content-Length: " + std::to_string(r.body.size()),
+            "Authorization: Basic dTEyMzQ1Njc4OTBhYmNkZWZnaGlqa2xtbm9wcXJzdHU6cDEyMzQ1Njc4OTBhYmNkZWZnaGlqa2xtbm9wcXJzdHU=",
+        };
+        EXPECT_EQ(r.headerLines, expected);
+        EXPECT_EQ(r.body.size(), (r.plaintext.size() / 16 + 1) * 16);
+    }
+    EXPECT_EQ(recorded[0].plaintext,
+              std::string("[{\"channel\":\"/meta/handshake\",\"supportedConnectionTypes\":[\"request-response\"],"
+                          "\"version\":\"1.0\",\"ext\":{\"api\":{\"version\":3},\"game\":{\"version\":\"1.0\",\"id\":\"") +
+                  kGameId + "\",\"secret\":\"" + kGameSecret + "\"}}}]");
+    // Device id of PIN1 + SERIAL1: Base64(SHA-1("PIN1SERIAL1")).
+    const json& verify = recorded[1].message;
+    std::string expectedVerify = "[{\"id\":1,\"clientId\":\"" + verify["clientId"].get<std::string>() +
+                                 "\",\"channel\":\"/service/device\",\"ext\":{\"token\":\"" +
+                                 verify["ext"]["token"].get<std::string>() +
+                                 "\",\"method\":\"GET\"},\"data\":{\"uuid\":\"eF1DbMY+ckCuYVraNZjnqJ+i5vY=\",\"system\":\"TestOS\"}}]";
+    EXPECT_EQ(recorded[1].plaintext, expectedVerify);
+    EXPECT_EQ(recorded[2].message["data"]["device"],
+              json({{"uuid", "eF1DbMY+ckCuYVraNZjnqJ+i5vY="}, {"name", ""}, {"system_name", "TestOS"},
+                    {"system_version", "1.2.3"}, {"model", name.machine}}));
+    EXPECT_NE(recorded[2].plaintext.find("\"data\":{\"device\":{\"uuid\""), std::string::npos); // key order
+    std::string deviceId = recorded[3].message["data"]["user"]["device_id"];
+    EXPECT_FALSE(deviceId.empty());
+    for (size_t i = 1; i < recorded.size(); ++i) {
+        EXPECT_EQ(recorded[i].message["id"], static_cast<int>(i));
+        EXPECT_EQ(recorded[i].message["clientId"], recorded[1].message["clientId"]);
+    }
+    EXPECT_TRUE(emulator->violations().empty()); // every message carried the newest token
+}
+
+TEST_F(ClientTest, GameClientSendsNoTestHeader) {
+    ASSERT_EQ(createClient(false), SC_OK);
+    ASSERT_EQ(echo(controller(), "x"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    for (auto& r : emulator->requests())
+        for (auto& line : r.headerLines) {
+            EXPECT_EQ(line.find("X-Social-Test-Client"), std::string::npos);
+        }
+}
+
+TEST_F(ClientTest, KnownDeviceIsNotCreatedAgain) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "one"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    releaseAll();
+    emulator->clearRequests();
+    // A new client on the same device: verification finds it.
+    ASSERT_EQ(createClient(), SC_OK);
+    ASSERT_EQ(echo(controller(), "two"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(channels(), (std::vector<std::string>{"/meta/handshake", "/service/device GET", kSession,
+                                                    "/service/test/echo POST"}));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* channel;
+    const char* method;
+    std::function<void(Script&)> shape;
+    SC_Error_t expected;
+    size_t sent; // messages on the wire for the failed operation
+};
+
+TEST_F(ClientTest, ScriptedFailureAtEachStepReachesTheCallback) {
+    auto edit = [](std::function<void(json&)> f) { return [f](Script& s) { s.edit = [f](json& a) { f(a[0]); }; }; };
+    const std::vector<FailureCase> cases = {
+        {"handshake HTTP 500", "/meta/handshake", "", [](Script& s) { s.httpStatus = 500; }, SC_HTTP_ERROR, 1},
+        {"handshake unsuccessful", "/meta/handshake", "", edit([](json& m) { m["successful"] = false; }), SC_HANDSHAKE_FAILED, 1},
+        {"handshake without token", "/meta/handshake", "", edit([](json& m) { m["ext"].erase("token"); }), SC_HANDSHAKE_FAILED, 1},
+        {"handshake error 111", "/meta/handshake", "", edit([](json& m) { m["error"] = "111::busy"; }), SC_HANDSHAKE_ERROR_111, 1},
+        {"handshake error 402", "/meta/handshake", "", edit([](json& m) { m["error"] = "402::gone"; }), SC_UNEXPECTED_STATUS, 1},
+        {"handshake error of two digits", "/meta/handshake", "", edit([](json& m) { m["error"] = "40"; }), SC_UNEXPECTED_STATUS, 1},
+        {"handshake token too long", "/meta/handshake", "", edit([](json& m) { m["ext"]["token"] = std::string(301, 't'); }), SC_INVALID_RESPONSE, 1},
+        {"verify status 500", "/service/device", "GET", [](Script& s) { s.extStatus = "500"; }, SC_UNEXPECTED_STATUS, 2},
+        {"verify bad padding", "/service/device", "GET", [](Script& s) { s.badPadding = true; }, SC_INVALID_RESPONSE, 2},
+        {"verify empty body", "/service/device", "GET", [](Script& s) { s.emptyBody = true; }, SC_INVALID_RESPONSE, 2},
+        {"verify without token", "/service/device", "GET", [](Script& s) { s.dropToken = true; }, SC_INVALID_RESPONSE, 2},
+        {"verify status as a number", "/service/device", "GET", edit([](json& m) { m["ext"]["status"] = 404; }), SC_INVALID_RESPONSE, 2},
+        {"verify closed mid-body", "/service/device", "GET", [](Script& s) { s.closeAfterBodyBytes = 20; }, SC_HTTP_ERROR, 2},
+        {"verify two objects", "/service/device", "GET", [](Script& s) { s.edit = [](json& a) { a.push_back(a[0]); }; }, SC_INVALID_RESPONSE, 2},
+        {"verify HTTP 500 with empty body", "/service/device", "GET", [](Script& s) { s.httpStatus = 500; s.emptyBody = true; }, SC_HTTP_ERROR, 2},
+        {"create status 500", "/service/device", "POST", [](Script& s) { s.extStatus = "500"; }, SC_UNEXPECTED_STATUS, 3},
+        {"create without device", "/service/device", "POST", edit([](json& m) { m["data"] = json::object(); }), SC_INVALID_RESPONSE, 3},
+        {"session status 403", "/service/games/.*", "POST", [](Script& s) { s.extStatus = "403"; }, SC_UNEXPECTED_STATUS, 4},
+        {"session chunked and cut", "/service/games/.*", "POST", [](Script& s) { s.chunks = {10, 10}; s.closeAfterBodyBytes = 25; }, SC_HTTP_ERROR, 4},
+        {"echo HTTP 503", "/service/test/echo", "POST", [](Script& s) { s.httpStatus = 503; }, SC_HTTP_ERROR, 5},
+        {"echo status 201", "/service/test/echo", "POST", [](Script& s) { s.extStatus = "201"; }, SC_UNEXPECTED_STATUS, 5},
+        {"echo not JSON", "/service/test/echo", "POST", [](Script& s) { s.plaintext = "[{\"ext\":"; }, SC_INVALID_RESPONSE, 5},
+    };
+    for (const FailureCase& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        releaseAll();
+        emulator->stop();
+        startEmulator();
+        writeSettings();
+        completion = Completion();
+        Script script;
+        script.channel = fc.channel;
+        script.method = fc.method;
+        fc.shape(script);
+        emulator->addScript(script);
+        ASSERT_EQ(createClient(), SC_OK);
+        EchoController* c = controller();
+        ASSERT_EQ(echo(c, "x"), SC_OK);
+        ASSERT_TRUE(callbacks(1));
+        runFor(30);
+        EXPECT_EQ(completion.statuses, std::vector<SC_Error_t>{fc.expected});
+        EXPECT_TRUE(completion.onMainThread);
+        EXPECT_EQ(emulator->requests().size(), fc.sent);
+        if (fc.sent == 4) {
+            EXPECT_EQ(SC_Session_GetState(SC_Client_GetSession(client)), SC_SESSION_FAILED);
+        }
+
+        // The next operation succeeds and sends only what is still missing.
+        ASSERT_EQ(echo(c, "retry"), SC_OK);
+        ASSERT_TRUE(callbacks(2));
+        EXPECT_EQ(completion.statuses.back(), SC_OK);
+        EXPECT_EQ(c->result, "retry");
+        EXPECT_TRUE(emulator->violations().empty()) << emulator->violations().front();
+    }
+}
+
+TEST_F(ClientTest, AfterAFailedSessionOnlyTheSessionIsSentAgain) {
+    Script script;
+    script.channel = "/service/games/.*";
+    script.extStatus = "403";
+    emulator->addScript(script);
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "x"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses.back(), SC_UNEXPECTED_STATUS);
+    emulator->clearRequests();
+    ASSERT_EQ(echo(c, "y"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(channels(), (std::vector<std::string>{kSession, "/service/test/echo POST"}));
+}
+
+TEST_F(ClientTest, RequestOfAnotherControllerFailsWithoutASession) {
+    Script script;
+    script.channel = "/service/games/.*";
+    script.extStatus = "403";
+    emulator->addScript(script);
+    ASSERT_EQ(createClient(), SC_OK);
+    Completion other;
+    EchoController* a = controller();
+    controllers.push_back(newEchoController(SC_Client_GetSession(client), onComplete, &other));
+    EchoController* b = controllers.back();
+    ASSERT_EQ(echo(a, "a"), SC_OK);
+    ASSERT_EQ(echo(b, "b"), SC_OK); // queued behind the authentication that a started
+    ASSERT_TRUE(runUntil([&] { return completion.statuses.size() == 1 && other.statuses.size() == 1; }));
+    EXPECT_EQ(completion.statuses.back(), SC_UNEXPECTED_STATUS);
+    EXPECT_EQ(other.statuses.back(), SC_NOT_AUTHENTICATED);
+    for (auto& ch : channels()) EXPECT_NE(ch, "/service/test/echo POST"); // neither was sent
+}
+
+TEST_F(ClientTest, CancelledRequestsNeverCallBack) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* a = controller();
+    EchoController* b = controller();
+    ASSERT_EQ(echo(a, "first"), SC_OK);
+    ASSERT_EQ(echo(b, "second"), SC_OK);
+    SC_RequestController_Reset(&b->base); // cancelled while queued
+    // A second operation on the same controller cancels the first silently.
+    ASSERT_EQ(echo(a, "third"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    runFor(300);
+    EXPECT_EQ(completion.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(a->result, "third");
+    int echoes = 0;
+    for (auto& r : emulator->requests())
+        if (r.channel == "/service/test/echo") {
+            echoes++;
+            EXPECT_EQ(r.message["data"]["text"], "third");
+        }
+    EXPECT_EQ(echoes, 1);
+}
+
+TEST_F(ClientTest, ReleasingAControllerWithItsRequestOnTheWire) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* a = controller();
+    ASSERT_EQ(echo(a, "warm up"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    Script stall;
+    stall.channel = "/service/test/echo";
+    stall.stall = true;
+    emulator->addScript(stall);
+    EchoController* b = controller();
+    ASSERT_EQ(echo(b, "stalled"), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() == 1; }));
+    controllers.pop_back();
+    SC_Object_Release(b); // aborts the transfer
+    ASSERT_EQ(echo(a, "next"), SC_OK); // goes out at once
+    ASSERT_TRUE(callbacks(2));
+    runFor(100);
+    EXPECT_EQ(completion.statuses, (std::vector<SC_Error_t>{SC_OK, SC_OK}));
+    EXPECT_EQ(a->result, "next");
+    emulator->releaseStalls();
+}
+
+TEST_F(ClientTest, QueueHoldsThirtyTwoRequests) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_Server* server = SC_Client_GetServer(client);
+    std::vector<EchoController*> many;
+    // The first one starts the authentication (3 requests) and queues itself: 4 in the ring.
+    SC_Error_t last = SC_OK;
+    int accepted = 0;
+    for (int i = 0; i < 40 && last == SC_OK; ++i) {
+        last = echo(controller(), "n" + std::to_string(i));
+        if (last == SC_OK) accepted++;
+    }
+    EXPECT_EQ(last, SC_LIMIT_REACHED);
+    EXPECT_EQ(server->count, static_cast<unsigned>(SC_SERVER_QUEUE_SIZE));
+    EXPECT_EQ(accepted, SC_SERVER_QUEUE_SIZE - 3);
+    ASSERT_TRUE(callbacks(static_cast<size_t>(accepted)));
+    runFor(50);
+    EXPECT_EQ(completion.statuses.size(), static_cast<size_t>(accepted)); // the refused one never calls back
+    for (SC_Error_t s : completion.statuses) EXPECT_EQ(s, SC_OK);
+}
+
+TEST_F(ClientTest, CertificateOfAnotherAuthorityOrHostFails) {
+    writeSettings("", "", "other-ca.pem");
+    ASSERT_EQ(createClient(), SC_OK);
+    ASSERT_EQ(echo(controller(), "x"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses.back(), SC_HTTP_ERROR);
+    EXPECT_TRUE(emulator->requests().empty());
+    releaseAll();
+
+    emulator->stop();
+    config.certFile = sctest::certDir() + "/wrong-host.pem";
+    config.keyFile = sctest::certDir() + "/wrong-host.key";
+    startEmulator();
+    writeSettings();
+    ASSERT_EQ(createClient(), SC_OK);
+    ASSERT_EQ(echo(controller(), "x"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_HTTP_ERROR);
+    EXPECT_TRUE(emulator->requests().empty());
+}
+
+TEST_F(ClientTest, CreationChecksVersionAndSettings) {
+    const struct {
+        const char* version;
+        SC_Error_t expected;
+    } versions[] = {{"1.0", SC_OK}, {"12.34", SC_OK}, {"1", SC_INVALID_ARGUMENT}, {"1.", SC_INVALID_ARGUMENT},
+                    {"1.0.1", SC_INVALID_ARGUMENT}, {".5", SC_INVALID_ARGUMENT}, {"", SC_INVALID_ARGUMENT}};
+    for (auto& row : versions) {
+        EXPECT_EQ(createClient(true, row.version), row.expected) << row.version;
+        releaseAll();
+    }
+    const std::string bad[] = {"endpoint = http://127.0.0.1:1/bayeux", "body_key = short", "basic_user ="};
+    for (const std::string& line : bad) {
+        writeSettings(line + "\n");
+        EXPECT_EQ(createClient(), SC_PLATFORM_ERROR) << line;
+        EXPECT_EQ(client, nullptr);
+    }
+    setenv("RUVU_SERVICE_SETTINGS", (dir + "/none.conf").c_str(), 1);
+    EXPECT_EQ(createClient(), SC_PLATFORM_ERROR);
+    writeSettings();
+    ASSERT_EQ(createClient(), SC_OK);
+    void* social = nullptr;
+    EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 0, onComplete), SC_NOT_SUPPORTED);
+    EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 3, onComplete), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Client_CreateSocialController(client, nullptr, 0, onComplete), SC_INVALID_ARGUMENT);
+}
+
+TEST(SessionStakesTest, TiersFollowTheBalance) {
+    const struct {
+        int32_t balance;
+        int32_t first, last;
+    } table[] = {{9999, 100, 5000}, {10000, 500, 20000}, {99999, 500, 20000}, {100000, 1000, 100000}, {-5, 100, 5000}};
+    SC_Session* session = nullptr;
+    ASSERT_EQ(SC_Session_New(&session, nullptr, "g", "s", "1.0", nullptr), SC_OK);
+    for (auto& row : table) {
+        session->user.hasBalance = 1;
+        session->user.balanceAmount = row.balance;
+        SC_Session_BuildStakes(session);
+        const int32_t* stakes = nullptr;
+        ASSERT_EQ(SC_Session_GetChallengeStakes(session, &stakes), 6u);
+        EXPECT_EQ(stakes[0], row.first) << row.balance;
+        EXPECT_EQ(stakes[5], row.last) << row.balance;
+    }
+    SC_Session_Release(session);
+}
+
+} // namespace
