@@ -29,6 +29,9 @@ public:
     void addAction(CCAction* action, CCNode* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(CCObject* target);
+    // For a target being destroyed: its actions are dropped without stop() (which could call
+    // into the half-destroyed node); their target is cleared.
+    void purgeTarget(CCObject* target);
     void removeAction(CCAction* action);
     void removeActionByTag(int tag, CCObject* target);
     CCAction* getActionByTag(int tag, CCObject* target);

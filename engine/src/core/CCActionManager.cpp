@@ -97,6 +97,21 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
     if (!m_bInPass) compact();
 }
 
+void CCActionManager::purgeTarget(CCObject* target) {
+    if (!target) return;
+    Element* element = findElement(target);
+    if (!element) return;
+    element->dead = true;
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        CCAction* action = element->actions[i].action;
+        if (!action) continue;
+        element->actions[i].action = nullptr;
+        action->setTarget(nullptr);
+        action->release();
+    }
+    if (!m_bInPass) compact();
+}
+
 void CCActionManager::removeAction(CCAction* action) {
     if (!action) return;
     for (Element* e : m_elements) {

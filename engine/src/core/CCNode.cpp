@@ -40,7 +40,7 @@ CCNode::~CCNode() {
         scheduler->unscheduleAllSelectorsForTarget(this);
     }
     if (CCActionManager* manager = CCActionManager::existingManager()) {
-        manager->removeAllActionsFromTarget(this);
+        manager->purgeTarget(this);
     }
     for (CCObject* object : *m_pChildren) {
         static_cast<CCNode*>(object)->m_pParent = nullptr;

@@ -355,3 +355,37 @@ TEST_F(ActionTest, PausedDirectorRunsNoActions) {
     ct::stepFrame(0.5f);
     EXPECT_NEAR(n->getPosition().x, 50, 1e-3);
 }
+
+namespace {
+// An action whose stop() reads its node, as an animation restoring a picture does.
+class TouchyStop : public CCActionInterval {
+public:
+    static TouchyStop* make(float d) {
+        TouchyStop* a = new TouchyStop();
+        a->initWithDuration(d);
+        a->autorelease();
+        return a;
+    }
+    void update(ccTime) override {}
+    void stop() override {
+        journal().push_back("stop");
+        if (getTarget()) getTarget()->getPosition();
+        CCActionInterval::stop();
+    }
+};
+}  // namespace
+
+TEST_F(ActionTest, ADestroyedNodesActionsAreDroppedWithoutStopping) {
+    CCNode* n = new CCNode();
+    n->runAction(TouchyStop::make(1));
+    journal().clear();
+    n->release();  // stop() would read a half-destroyed node
+    EXPECT_TRUE(journal().empty());
+    // Stopping a live node's actions does call stop().
+    CCNode* m = CCNode::node();
+    scene->addChild(m);
+    m->runAction(TouchyStop::make(1));
+    ct::stepFrame();
+    m->stopAllActions();
+    EXPECT_EQ(journal(), std::vector<std::string>{"stop"});
+}
