@@ -410,10 +410,10 @@ FILE_BUTTONS = [
     ("ButtonCampaign.png", 280, 90, "Tour", "green", "flag"),
     ("ButtonTeeOff.png", 240, 80, "Tee off!", "green", "play"),
     ("ButtonNext.png", 200, 76, "Next", "green", "right"),
-    ("button-createchallenge.png", 300, 76, "Create challenge", "red", "swords"),
+    ("button-createchallenge.png", 360, 76, "Create challenge", "red", "swords"),
     ("ButtonInstructions.png", 260, 76, "How to use", "blue", "question"),
     ("ButtonPurchaseYes.png", 220, 76, "Yes", "green", "check"),
-    ("button-challengefriend.png", 320, 80, "Challenge a friend", "red", "person"),
+    ("button-challengefriend.png", 380, 80, "Challenge a friend", "red", "person"),
     ("button-pending.png", 260, 80, "Pending", "orange", "clock"),
     ("button-history.png", 260, 80, "History", "purple", "clock"),
     ("button-ok.png", 180, 72, "OK", "green", "check"),
@@ -426,7 +426,7 @@ FILE_BUTTONS = [
     ("button-challengesm.png", 190, 60, "Challenge", "red", "swords"),
     ("button-accept.png", 200, 72, "Accept", "green", "check"),
     ("button-reject.png", 200, 72, "Reject", "red", "cross"),
-    ("button-sendchallenge.png", 300, 76, "Send challenge", "red", "envelope"),
+    ("button-sendchallenge.png", 340, 76, "Send challenge", "red", "envelope"),
     ("button-anyone.png", 240, 76, "Anyone", "teal", "people"),
     ("button-selectbuddy.png", 260, 76, "Select buddy", "blue", "person"),
     ("filter-off.png", 180, 64, "Friends", "grey", "people"),
@@ -587,8 +587,7 @@ def init_loading():
 def logo_body(cx, cy, s, style):
     fills = {"classic": ("#ffffff", "#7ddc4a"), "ice": ("#eafaff", "#8fdcff"), "sticky": ("#d9ff9a", "#6be04a"),
              "super": ("#fff08a", "#ff8a1f")}[style]
-    b = ellipse(cx, cy + 40 * s, 330 * s, 120 * s, "#2b1d0e", "none", 0, 'opacity="0.2"')
-    b += text(cx, cy, "Ruvu", 120 * s, fills[0], INK, 16 * s)
+    b = text(cx, cy, "Ruvu", 120 * s, fills[0], INK, 16 * s)
     b += text(cx, cy + 104 * s, "GOLF", 96 * s, fills[1], INK, 14 * s)
     b += group(ICONS["flag"](90 * s), "translate(%g,%g)" % (cx + 170 * s, cy - 120 * s))
     if style == "ice":
@@ -727,7 +726,6 @@ def tip_picture(name):
 def tip_bg():
     w, h = 700, 470
     body, defs = panel(4, 4, w - 8, h - 8, "navy", r=36, sw=6)
-    body += text(w / 2, 64, "Tip!", 56, "#ffe27a")
     return doc(w, h, body, defs)
 
 
@@ -776,7 +774,7 @@ def credits():
 def course_complete_bg():
     w, h = 820, 520
     body, defs = panel(4, 4, w - 8, h - 8, "green", r=44, sw=6)
-    body += text(w / 2, 84, "Course complete!", 64, "#ffe27a")
+    body += poly(star_pts(w / 2, 70, 46, 20), "#ffe27a", INK, 4)
     return doc(w, h, body, defs)
 
 

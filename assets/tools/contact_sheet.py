@@ -65,12 +65,12 @@ def main():
         items.append((name, sheet.crop((x, y, x + w, y + h))))
     parts = [cells(items, "MainSpriteSheet.png: %d frames" % len(items), font)]
     if a.files:
+        sys.path.insert(0, os.path.join(common.ASSETS, "art"))
+        import pictures
         files = []
-        for line in open(os.path.join(common.ASSETS, "manifest.txt"), encoding="utf-8"):
-            t = line.split()
-            if len(t) == 2 and t[0] in ("file", "both") and t[1].endswith(".png") and "{" not in t[1] \
-                    and t[1] != "MainSpriteSheet.png" and os.path.exists(os.path.join(a.resources, t[1])):
-                files.append((t[1], Image.open(os.path.join(a.resources, t[1])).convert("RGBA")))
+        for name, (place, fam, fn) in sorted(pictures.PICTURES.items(), key=lambda kv: (kv[1][1], kv[0].lower())):
+            if place in ("file", "both") and os.path.exists(os.path.join(a.resources, name)):
+                files.append((name, Image.open(os.path.join(a.resources, name)).convert("RGBA")))
         parts.append(cells(files, "Image files", font))
     W = max(p.width for p in parts)
     out = Image.new("RGB", (W, sum(p.height for p in parts)), "white")

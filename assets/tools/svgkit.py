@@ -77,9 +77,30 @@ def text(x, y, s, size, fill="#ffffff", stroke=INK, sw=None, anchor="middle", we
             % (x, y, FONT, size, weight, anchor, fill, stroke, sw, extra, escape(s)))
 
 
+_MEASURE = []
+
+
+def _text_width(s, size):
+    if not _MEASURE:
+        face = None
+        for p in ("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
+                  "/usr/share/fonts/truetype/comic-neue/ComicNeue-Bold.ttf"):
+            try:
+                from PIL import ImageFont
+                face = ImageFont.truetype(p, 100)
+                break
+            except (OSError, ImportError):
+                continue
+        _MEASURE.append(face)
+    face = _MEASURE[0]
+    if face is None:
+        return 0.56 * size * max(1, len(s))
+    return face.getlength(s) * size / 100.0 + size * 0.12
+
+
 def fit_size(s, width, size):
-    """A font size at which text s fits into width (Comic Neue bold is about 0.56 em per char)."""
-    est = 0.56 * size * max(1, len(s))
+    """The largest font size up to size at which text s fits into width."""
+    est = _text_width(s, size)
     return size if est <= width else size * width / est
 
 
@@ -99,7 +120,8 @@ def panel(x, y, w, h, color="wood", r=None, sw=4):
     gid, g = gradient(c1, c2)
     r = min(w, h) * 0.18 if r is None else r
     body = rect(x, y, w, h, r, "url(#%s)" % gid, INK, sw)
-    body += rect(x + sw * 1.5, y + sw * 1.5, w - sw * 3, h * 0.42, r * 0.8, "#ffffff", "none", 0, 'opacity="0.25"')
+    body += rect(x + sw * 1.5, y + sw * 1.5, w - sw * 3, min(h * 0.4, 40 + h * 0.1), r * 0.8, "#ffffff", "none", 0,
+                 'opacity="0.2"')
     return body, g
 
 
