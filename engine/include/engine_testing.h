@@ -91,6 +91,7 @@ CCTransitionScene* runningTransition();
 CCNode* notificationNode();
 
 // Every node below root (root included) for which the predicate holds, depth first in draw order.
+// Below a transition: its out-scene, then its in-scene.
 std::vector<CCNode*> findNodes(CCNode* root, const std::function<bool(CCNode*)>& predicate);
 template <typename T>
 std::vector<T*> findNodesOfClass(CCNode* root) {

@@ -25,7 +25,6 @@ CCLayer* CCLayer::node() {
 
 bool CCLayer::init() {
     setContentSize(CCDirector::sharedDirector()->getWinSize());
-    m_bIsTouchEnabled = false;
     return true;
 }
 

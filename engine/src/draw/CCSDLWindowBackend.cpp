@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace cocos2d {
@@ -96,8 +97,21 @@ bool saveScreenshotOfRunningScene(const char* path) {
 // Window backend
 
 CCSDLWindowBackend::CCSDLWindowBackend()
-    : m_pWindow(nullptr), m_pRenderer(nullptr), m_bMouseDown(false), m_bWeInitedVideo(false) {
+    : m_pWindow(nullptr),
+      m_pRenderer(nullptr),
+      m_screenshotFrame(120),
+      m_bQuitAfterScreenshot(false),
+      m_framesShown(0),
+      m_bCloseRequested(false),
+      m_bMouseDown(false),
+      m_bWeInitedVideo(false) {
     for (long long& id : m_fingerIds) id = -1;
+    if (const char* path = std::getenv("RUVU_SCREENSHOT")) m_screenshotPath = path;
+    if (const char* frame = std::getenv("RUVU_SCREENSHOT_FRAME")) {
+        const long n = std::atol(frame);
+        if (n > 0) m_screenshotFrame = static_cast<unsigned long>(n);
+    }
+    if (const char* quit = std::getenv("RUVU_SCREENSHOT_QUIT")) m_bQuitAfterScreenshot = std::atoi(quit) != 0;
 }
 
 CCSDLWindowBackend::~CCSDLWindowBackend() {
@@ -156,10 +170,24 @@ CCRenderer* CCSDLWindowBackend::renderer() {
 }
 
 void CCSDLWindowBackend::present() {
-    if (m_pRenderer) m_pRenderer->endFrame();
+    if (!m_pRenderer) return;
+    m_pRenderer->endFrame();
+    ++m_framesShown;
+    if (m_screenshotPath.empty()) return;
+    if (m_framesShown + 1 == m_screenshotFrame || (m_screenshotFrame <= 1 && m_framesShown == 1)) {
+        m_pRenderer->requestScreenshot(m_screenshotPath);  // written at the end of the next frame
+    } else if (m_framesShown == m_screenshotFrame || (m_screenshotFrame <= 1 && m_framesShown == 2)) {
+        CCLog("window: screenshot %s %s", m_screenshotPath.c_str(),
+              m_pRenderer->lastRequestedScreenshotOk() ? "written" : "failed");
+        if (m_bQuitAfterScreenshot) m_bCloseRequested = true;
+    }
 }
 
 void CCSDLWindowBackend::pollInput(CCEGLView* view) {
+    if (m_bCloseRequested && view) {
+        m_bCloseRequested = false;
+        view->requestClose();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event, view);
 }

@@ -189,6 +189,11 @@ static void collect(CCNode* node, const std::function<bool(CCNode*)>& predicate,
     for (unsigned int i = 0; children && i < children->count(); ++i) {
         collect(static_cast<CCNode*>(children->objectAtIndex(i)), predicate, out);
     }
+    // A running transition shows scenes that are not its children.
+    if (CCTransitionScene* transition = dynamic_cast<CCTransitionScene*>(node)) {
+        collect(transition->getOutScene(), predicate, out);
+        collect(transition->getInScene(), predicate, out);
+    }
 }
 
 std::vector<CCNode*> findNodes(CCNode* root, const std::function<bool(CCNode*)>& predicate) {

@@ -189,6 +189,7 @@ TEST_F(DirectorTest, FadeEntersTheNewSceneAtItsStartAndExitsTheOldAtItsEnd) {
         EXPECT_NEAR(fade->getProgress(), 0.5f, 0.05f);
         EXPECT_GT(ta->ticks, 10);
         EXPECT_GT(tb->ticks, 10);
+        EXPECT_EQ(ct::findNodesOfClass<Ticker>(ct::runningScene()).size(), 2u) << "both scenes are searched";
         ct::runUntil([] { return !ct::runningTransition(); }, 1.0f);
         EXPECT_EQ(runningName(), "B");
         std::vector<std::string> expected{"B.onEnter", "A.onExit"};
