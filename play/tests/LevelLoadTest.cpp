@@ -211,3 +211,42 @@ TEST_F(LevelLoad, BallInTheRightHalfAimsLeftAndTheHoleStartsPaused) {
     EXPECT_TRUE(state->getIsAlteringView());
     EXPECT_FALSE(state->getCanAdjust());
 }
+
+TEST_F(LevelLoad, NoFixedLimitOnGreensAndTilesLoadOnceForAllSections) {
+    std::string greens;
+    for (int i = 0; i < 60; ++i) greens += "GREEN{" + std::to_string(i * 10) + ",400:10/10}\r\n";
+    FixtureLevel level = flatLevel("START{100,396}", greens);
+    // Two sections, each closed by its own "--end-section " line.
+    level.geometryText =
+        "--total-sections:2\r\n--section 0\r\n--segment:\r\n{0,400}\r\n{512,400}\r\n{512,512}\r\n{0,512}\r\n"
+        "--end-segment:\r\n--end-section 0\r\n--section 1\r\n--segment:\r\n{0,400}\r\n{512,400}\r\n{512,512}\r\n"
+        "{0,512}\r\n--end-segment:\r\n--end-section 1\r\n";
+    ASSERT_TRUE(load(level)) << logText();
+    GameState* state = GameState::instance();
+    EXPECT_EQ(state->getGreens().size(), 60u);
+    std::vector<BoundarySprite*> terrain = cocos2d::testing::findNodesOfClass<BoundarySprite>(state->getLayer());
+    ASSERT_EQ(terrain.size(), 2u);
+    // The second piece lies in the second cell across.
+    b2Fixture* f = terrain[1]->getb2body()->GetFixtureList();
+    ASSERT_NE(f, nullptr);
+    b2AABB box = f->GetAABB(0);
+    for (int32 i = 1; i < f->GetShape()->GetChildCount(); ++i) box.Combine(f->GetAABB(i));
+    EXPECT_NEAR(box.lowerBound.x, 51.2f, 0.02f);
+    EXPECT_NEAR(box.upperBound.x, 102.4f, 0.02f);
+    EXPECT_EQ(cocos2d::testing::findNodesOfClass<DynamicLevelSprite>(state->getLayer()).size(), 2u)
+        << "each tile once, whatever the number of sections";
+    EXPECT_EQ(state->getBoundaryList()->count(), 2u);
+}
+
+TEST_F(LevelLoad, ClearingTheGameLayerDropsTheTerrain) {
+    ASSERT_TRUE(load(flatLevel("START{100,396}")));
+    GameState* state = GameState::instance();
+    ASSERT_EQ(state->getBoundaryList()->count(), 1u);
+    GameLayer* old = state->getLayer();
+    state->clearGameLayer();
+    EXPECT_NE(state->getLayer(), old);
+    EXPECT_EQ(state->getLayer()->getChildrenCount(), 0u);
+    EXPECT_EQ(state->getBoundaryList()->count(), 0u);
+    // A new hole loads after the menus cleared the old one.
+    EXPECT_TRUE(load(flatLevel("START{100,396}")));
+}

@@ -381,3 +381,17 @@ TEST_F(Objects, BallSinksIntoTheCupInSixUpdates) {
     b->updateEmitter(0);
     EXPECT_FALSE(b->getIsVisible());
 }
+
+TEST_F(Objects, MissingTrailFileKeepsTheOldTrail) {
+    std::remove((resources + "/fullstrength.plist").c_str());
+    ASSERT_TRUE(load(flatLevel("START{100,396}")));
+    MyParticleSystem* before = ball()->getEmitter();
+    ASSERT_NE(before, nullptr);
+    state()->finishedfireWithPower(79.5f, state()->getManSprite());
+    EXPECT_EQ(ball()->getEmitter(), before);
+    EXPECT_EQ(state()->getLevelShotsTaken(), 1);
+    // Later "the trail stops" calls still work on the kept trail.
+    state()->stopFullPowerWithBike(ball());
+    ball()->stopTrail();
+    EXPECT_FALSE(before->getIsActive());
+}
