@@ -54,19 +54,18 @@ target_link_options(socialclient INTERFACE "LINKER:--undefined=pal_dialog_deskto
 
 # Tests
 set(SC_CORE_TESTS ${SC_DIR}/tests/core)
-if(EXISTS ${SC_CORE_TESTS}/bridge_test.cpp)
-  ruvu_add_gtest(socialclient_bridge_tests
-    SOURCES ${SC_CORE_TESTS}/bridge_test.cpp
-    LIBS socialclient_core platform
-    LABELS tsan)
-endif()
-file(GLOB SC_CORE_UNIT_TESTS ${SC_CORE_TESTS}/*_tests.cpp)
-if(SC_CORE_UNIT_TESTS)
-  ruvu_add_gtest(socialclient_core_tests
-    SOURCES ${SC_CORE_UNIT_TESTS}
-    LIBS socialclient_core)
-  target_include_directories(socialclient_core_tests PRIVATE ${SC_DIR})
-endif()
+# The event bridge and the threads; also run under ThreadSanitizer.
+ruvu_add_gtest(socialclient_bridge_tests
+  SOURCES ${SC_CORE_TESTS}/bridge_test.cpp
+  LIBS socialclient_core platform
+  LABELS tsan)
+ruvu_add_gtest(socialclient_core_tests
+  SOURCES
+    ${SC_CORE_TESTS}/runtime_tests.cpp
+    ${SC_CORE_TESTS}/json_tests.cpp
+    ${SC_CORE_TESTS}/files_tests.cpp
+    ${SC_CORE_TESTS}/identity_tests.cpp
+  LIBS socialclient_core)
 
 # Fuzzing the JSON reader with arbitrary bytes (clang fuzz build only).
 ruvu_add_fuzzer(json_reader_fuzz SOURCES ${SC_DIR}/fuzz/json_reader_fuzz.cpp LIBS socialclient_core SECONDS 20)
