@@ -80,8 +80,12 @@ public:
     // The transition that is running (or about to start at the next frame), else null.
     CCTransitionScene* getRunningTransition() const;
     bool isTransitionRunning() const { return getRunningTransition() != nullptr; }
-    // Called by a transition at its end: the in-scene takes its place.
+    // Called by a transition at its end: the in-scene takes its place on the stack and as the
+    // running scene.
     void transitionFinished(CCTransitionScene* transition, CCScene* inScene);
+    // The in-scene takes the transition's place on the stack only (a transition covered before
+    // its end).
+    void replaceTransitionInStack(CCTransitionScene* transition, CCScene* inScene);
 
     // Ends the director at the next frame, as if the last scene were popped.
     void end();

@@ -182,6 +182,16 @@ CCTransitionScene* CCDirector::getRunningTransition() const {
 
 void CCDirector::transitionFinished(CCTransitionScene* transition, CCScene* inScene) {
     if (!transition || !inScene) return;
+    replaceTransitionInStack(transition, inScene);
+    if (m_pRunningScene == transition) {
+        inScene->retain();
+        m_pRunningScene = inScene;
+        transition->release();
+    }
+}
+
+void CCDirector::replaceTransitionInStack(CCTransitionScene* transition, CCScene* inScene) {
+    if (!transition || !inScene) return;
     for (CCScene*& slot : m_stack) {
         if (slot == transition) {
             inScene->retain();
@@ -189,11 +199,6 @@ void CCDirector::transitionFinished(CCTransitionScene* transition, CCScene* inSc
             // The stack's reference to the transition goes away after the switch step.
             m_dropped.push_back(transition);
         }
-    }
-    if (m_pRunningScene == transition) {
-        inScene->retain();
-        m_pRunningScene = inScene;
-        transition->release();
     }
 }
 

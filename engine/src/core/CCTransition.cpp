@@ -94,21 +94,27 @@ void CCTransitionScene::finish() {
 }
 
 void CCTransitionScene::onExit() {
-    // The director switches away from this transition (also before it finished).
+    // The director switches away from this transition before it finished (or a transition over
+    // it ends): the out-scene leaves now.
     CCScene::onExit();
-    if (!m_bFinished) {
-        m_bFinished = true;
-        unschedule(schedule_selector(CCTransitionScene::step));
-        CCDirector* director = CCDirector::sharedDirector();
-        CCScene* out = m_pOutScene;
-        m_pOutScene = nullptr;
-        if (out) {
-            if (out->getIsRunning()) out->onExit();
-            if (!director->isSceneInStack(out)) out->cleanup();
-            out->release();
-        }
-        if (m_pInScene && m_pInScene->getIsRunning()) m_pInScene->onExit();
+    if (m_bFinished) return;
+    m_bFinished = true;
+    unschedule(schedule_selector(CCTransitionScene::step));
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* out = m_pOutScene;
+    m_pOutScene = nullptr;
+    if (out) {
+        if (out->getIsRunning()) out->onExit();
+        if (!director->isSceneInStack(out)) out->cleanup();
+        out->release();
     }
+    if (m_pInScene && director->isSceneInStack(this)) {
+        // Covered by a pushed scene: the in-scene stands on the stack in our place and comes
+        // back when that scene is popped.
+        m_bHandedOver = true;
+        director->replaceTransitionInStack(this, m_pInScene);
+    }
+    if (m_pInScene && m_pInScene->getIsRunning()) m_pInScene->onExit();
 }
 
 void CCTransitionScene::cleanup() {

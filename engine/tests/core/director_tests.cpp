@@ -358,3 +358,39 @@ TEST_F(DirectorTest, SetUpValuesAndSizes) {
     EXPECT_EQ(director()->convertToUI(CCPoint(10, 500)), CCPoint(10, 100));
     EXPECT_EQ(director()->getOpenGLView(), session.view());
 }
+
+TEST_F(DirectorTest, AScenePushedDuringAFadeComesBackToTheInScene) {
+    director()->runWithScene(scene("A"));
+    ct::stepFrame();
+    director()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, scene("B")));
+    ct::stepFrame();
+    ct::runFor(0.1f);
+    journal().clear();
+    director()->pushScene(scene("C"));
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "C");
+    EXPECT_EQ(names(director()->getSceneStack()), "BC");
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"A.onExit", "A.cleanup", "B.onExit", "C.onEnter", "C.didFinish"}));
+    journal().clear();
+    director()->popScene();
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "B");
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"C.onExit", "C.cleanup", "B.onEnter", "B.didFinish"}));
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+}
+
+TEST_F(DirectorTest, AFadeOverAFadeEndsOnTheLastScene) {
+    director()->runWithScene(scene("A"));
+    ct::stepFrame();
+    director()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, scene("B")));
+    ct::stepFrame();
+    ct::runFor(0.1f);
+    director()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, scene("C")));
+    ct::runUntil([] { return !ct::runningTransition(); }, 2.0f);
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "C");
+    EXPECT_EQ(names(director()->getSceneStack()), "C");
+    EXPECT_TRUE(wasDestroyed("A"));
+    EXPECT_TRUE(wasDestroyed("B"));
+    EXPECT_TRUE(scene("C")->hasEverRun());
+}
