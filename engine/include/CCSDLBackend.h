@@ -129,6 +129,9 @@ private:
 //  - text input events -> the IME (insert), Backspace -> delete backward, Return -> "\n";
 //  - minimised/hidden, restored/shown, focus gained/lost -> platform window events on the main
 //    channel; window close or quit -> requestClose().
+// Developer screenshots: with RUVU_SCREENSHOT=<file.png> in the environment the window writes its
+// frame number RUVU_SCREENSHOT_FRAME (default 120) to that file, and with RUVU_SCREENSHOT_QUIT=1
+// it then closes (so a run under Xvfb can show what a screen looks like).
 class CCSDLWindowBackend : public CCWindowBackend {
 public:
     CCSDLWindowBackend();
@@ -150,6 +153,11 @@ private:
     SDL_Window* m_pWindow;
     CCSDLRenderer* m_pRenderer;
     CCNullRenderer m_null;
+    std::string m_screenshotPath;
+    unsigned long m_screenshotFrame;
+    bool m_bQuitAfterScreenshot;
+    unsigned long m_framesShown;
+    bool m_bCloseRequested;
     bool m_bMouseDown;
     long long m_fingerIds[16];
     bool m_bWeInitedVideo;

@@ -291,3 +291,37 @@ TEST(XvfbWindow, OpensAWindowDrawsAndTakesANonEmptyScreenshot) {
     EXPECT_GT(coloured, 10);
     image->release();
 }
+
+TEST(WindowScreenshot, EnvironmentAsksForAFrameAndAClose) {
+    drawtest::ResourceFolder folder;
+    const std::string shot = folder.file("frame3.png");
+    setenv("RUVU_SCREENSHOT", shot.c_str(), 1);
+    setenv("RUVU_SCREENSHOT_FRAME", "3", 1);
+    setenv("RUVU_SCREENSHOT_QUIT", "1", 1);
+    installSDLBackend();
+    {
+        cocos2d::testing::EngineSession session(800, 480);
+        unsetenv("RUVU_SCREENSHOT");
+        unsetenv("RUVU_SCREENSHOT_FRAME");
+        unsetenv("RUVU_SCREENSHOT_QUIT");
+        ASSERT_TRUE(session.created());
+        CCScene* scene = CCScene::node();
+        scene->addChild(CCLayerColor::layerWithColor(ccc4(0, 0, 255, 255)));
+        CCDirector::sharedDirector()->runWithScene(scene);
+        for (int i = 0; i < 2; ++i) cocos2d::testing::stepFrame();
+        EXPECT_FALSE(std::filesystem::exists(shot));
+        cocos2d::testing::stepFrame();
+        ASSERT_TRUE(std::filesystem::exists(shot));
+        EXPECT_EQ(0u, session.view()->pendingInput());
+        session.view()->getBackend()->pollInput(session.view());
+        EXPECT_EQ(1u, session.view()->pendingInput());  // the close
+        CCTexture2D* image = new CCTexture2D();
+        ASSERT_TRUE(image->initWithImageFile(shot.c_str()));
+        EXPECT_EQ(800u, image->getPixelsWide());
+        const Uint8* centre = static_cast<const Uint8*>(image->getSurface()->pixels) +
+                              240 * image->getSurface()->pitch + 400 * 4;
+        EXPECT_EQ(255, centre[2]);
+        image->release();
+    }
+    CCEGLView::setBackendFactory(nullptr);
+}
