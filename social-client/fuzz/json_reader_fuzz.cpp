@@ -6,6 +6,8 @@
 
 #include "sc_json.h"
 
+extern const SC_JSONField kFields[];
+
 namespace {
 
 struct Target {
@@ -33,7 +35,6 @@ SC_Error_t listScope(SC_JSONParser* parser, void* context, int event, int level)
         return SC_OK;
     }
     if (event == SC_JSON_OBJECT_BEGIN) {
-        extern const SC_JSONField kFields[];
         SC_JSONObjectBinding* binding = nullptr;
         return SC_JSONObjectBinding_New(&binding, context, parser, kFields,
                                         SC_JSON_BINDING_STARTS_INSIDE | SC_JSON_BINDING_DELETE_ON_POP);
