@@ -59,10 +59,10 @@ def golfer(frame):
     shadow = ellipse(36, GH - 2, 20, 3, "#000000", "none", 0, 'opacity="0.18"')
     b += shadow
     # legs
-    for foot in ((27, GH - 5), (44 + (2 if frame > 13 else 0), GH - 5)):
+    for foot in ((27, GH - 3), (44 + (2 if frame > 13 else 0), GH - 3)):
         b += line(hip[0], hip[1], foot[0], foot[1], INK, 11) + line(hip[0], hip[1], foot[0], foot[1], "#3d4f8a", 7)
     for fx in (27, 44 + (2 if frame > 13 else 0)):
-        b += path("M%g,%g h10 q3,0 3,3 h-15 q0,-3 2,-3 z" % (fx - 4, GH - 7), "#ffffff", INK, 1.5)
+        b += path("M%g,%g h10 q3,0 3,3 h-15 q0,-3 2,-3 z" % (fx - 4, GH - 4.5), "#ffffff", INK, 1.5)
     # back arm (behind the torso) follows the club
     b += line(SHOULDER[0] - 3, SHOULDER[1] + 1, hands[0], hands[1], INK, 8) + \
         line(SHOULDER[0] - 3, SHOULDER[1] + 1, hands[0], hands[1], "#e8b48a", 4.5)

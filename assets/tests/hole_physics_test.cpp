@@ -248,4 +248,43 @@ TEST_F(HolePhysics, BallDroppedOverTheCupTouchesTheFlag) {
   }
 }
 
+// A full swing as the game strikes it: impulse 0.79 x (power x 0.96)^0.625 along the aim.
+bool aceWith(const Hole& h, float angleDeg, float power) {
+  Course c(h);
+  c.placeBall(h.start, b2Vec2(0, 0));
+  const float m = std::max(1.4f, 0.79f * std::pow(static_cast<float>(power * 0.96), 0.625f));
+  const float a = angleDeg * b2_pi / 180.0f;
+  c.ball->ApplyLinearImpulseToCenter(m * b2Vec2(std::cos(a), std::sin(a)), true);
+  int still = 0;
+  for (int i = 0; i < static_cast<int>(12.0f / kStep); ++i) {
+    c.world->Step(kStep, 3, 1);
+    if (c.touchingFlag()) return true;
+    const b2Vec2 p = c.ball->GetPosition();
+    if (p.y < 0.0f || p.x < 0.0f || p.x > h.width / kPixelsPerMetre) return false;
+    still = c.ball->GetLinearVelocity().Length() < 0.05f ? still + 1 : 0;
+    if (still > 30) return false;
+  }
+  return false;
+}
+
+// The holes an award asks to finish in one stroke can be aced with some aim and power.
+TEST_F(HolePhysics, AceHolesCanBeAced) {
+  const char* aceHoles[] = {"World3/Level1", "World11/Level2", "World13/Level6", "World26/Level8", "World30/Level4",
+                            "World31/Level3", "World34/Level7", "World32/Level1", "World32/Level2", "World32/Level3",
+                            "World32/Level4", "World32/Level5", "World32/Level6", "World32/Level7", "World32/Level8",
+                            "World32/Level9"};
+  for (const char* name : aceHoles) {
+    const Hole h = loadHole(name);
+    const float dir = h.flag.x > h.start.x ? 1.0f : -1.0f;
+    bool found = false;
+    for (int k = 0; k <= 40 && !found; k += 1) {
+      const float elevation = 45.0f + ((k % 2) ? 1.0f : -1.0f) * static_cast<float>((k + 1) / 2);
+      if (elevation < 12.0f || elevation > 80.0f) continue;
+      const float angle = dir > 0 ? elevation : 180.0f - elevation;
+      for (float power = 15.0f; power <= 100.0f && !found; power += 0.5f) found = aceWith(h, angle, power);
+    }
+    EXPECT_TRUE(found) << name << " cannot be aced";
+  }
+}
+
 }  // namespace
