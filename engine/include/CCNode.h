@@ -197,7 +197,8 @@ protected:
     CCAffineTransform m_tTransform;
 };
 
-// What conversions into a singular node's space give (far outside every rectangle).
+// What conversions into a singular node's space give: far outside every rectangle, and still
+// a value that converts to int.
 extern const CCPoint kCCSingularPoint;
 
 }  // namespace cocos2d

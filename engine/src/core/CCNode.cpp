@@ -16,7 +16,7 @@ namespace cocos2d {
 static float scaleResIndMin = 1.0f;
 static float scaleResIndMax = 1.0f;
 
-const CCPoint kCCSingularPoint(-FLT_MAX, -FLT_MAX);
+const CCPoint kCCSingularPoint(-1.0e9f, -1.0e9f);
 
 CCNode::CCNode()
     : m_fRotation(0),
