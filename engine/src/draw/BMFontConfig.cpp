@@ -72,6 +72,7 @@ bool parseBMFont(const std::string& text, BMFontConfig* out, std::string* error)
                 if (error) *error = "common line without lineHeight at line " + std::to_string(lineNo);
                 return false;
             }
+            if (config.lineHeight < 0) config.lineHeight = 0;
             readInt(pairs, "base", &config.base);
             readInt(pairs, "scaleW", &config.scaleW);
             readInt(pairs, "scaleH", &config.scaleH);

@@ -126,6 +126,8 @@ void CCAnimate::update(ccTime t) {
     if (!sprite || !m_pAnimation) return;
     const unsigned int count = m_pAnimation->getFrames()->count();
     if (count == 0) return;
+    if (!(t >= 0)) t = 0;
+    if (t > 1) t = 1;
     int index = static_cast<int>(std::floor(t * count));
     if (index >= static_cast<int>(count)) index = static_cast<int>(count) - 1;
     if (index < 0) index = 0;

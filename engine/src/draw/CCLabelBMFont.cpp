@@ -132,7 +132,7 @@ void CCLabelBMFont::layout() {
     lines.push_back(Line{0, 0});
     float penX = 0, right = 0;
     uint32_t previous = 0;
-    const int lineHeight = font.lineHeight;
+    const float lineHeight = static_cast<float>(font.lineHeight);
     int lineIndex = 0;
     for (uint32_t cp : codes) {
         if (cp == '\n') {
@@ -156,7 +156,7 @@ void CCLabelBMFont::layout() {
             PlacedGlyph placed;
             // y measured from the top of the line for now; flipped to node space below.
             placed.quad = CCRectMake(penX + glyph.xoffset,
-                                     static_cast<float>(lineIndex * lineHeight + glyph.yoffset + glyph.height),
+                                     static_cast<float>(lineIndex) * lineHeight + glyph.yoffset + glyph.height,
                                      static_cast<float>(glyph.width), static_cast<float>(glyph.height));
             placed.texRect = CCRectMake(static_cast<float>(glyph.x), static_cast<float>(glyph.y),
                                         static_cast<float>(glyph.width), static_cast<float>(glyph.height));
@@ -170,7 +170,7 @@ void CCLabelBMFont::layout() {
 
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.width);
-    const float height = static_cast<float>(lines.size() * lineHeight);
+    const float height = static_cast<float>(lines.size()) * lineHeight;
     for (size_t li = 0; li < lines.size(); ++li) {
         const size_t end = li + 1 < lines.size() ? lines[li + 1].firstGlyph : m_glyphs.size();
         const float shift = (widest - lines[li].width) / 2.0f;

@@ -25,14 +25,20 @@ uint32_t nextSystemSeed() {
     return g_seedState;
 }
 
+// Values are read like atof/atoi, limited to a range a float and an int hold.
 float readFloat(Dict* d, const char* key) {
-    if (CCString* s = dynamic_cast<CCString*>(d->objectForKey(key))) return static_cast<float>(std::atof(s->getCString()));
-    return 0.0f;
+    CCString* s = dynamic_cast<CCString*>(d->objectForKey(key));
+    if (!s) return 0.0f;
+    const double v = std::atof(s->getCString());
+    if (std::isnan(v)) return 0.0f;
+    return static_cast<float>(v > 1e9 ? 1e9 : (v < -1e9 ? -1e9 : v));
 }
 
 int readInt(Dict* d, const char* key) {
-    if (CCString* s = dynamic_cast<CCString*>(d->objectForKey(key))) return std::atoi(s->getCString());
-    return 0;
+    CCString* s = dynamic_cast<CCString*>(d->objectForKey(key));
+    if (!s) return 0;
+    const long long v = std::strtoll(s->getCString(), nullptr, 10);
+    return static_cast<int>(v > 1000000000LL ? 1000000000LL : (v < -1000000000LL ? -1000000000LL : v));
 }
 
 std::string readString(Dict* d, const char* key) {

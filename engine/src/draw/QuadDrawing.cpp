@@ -85,6 +85,9 @@ void drawTextureRect(CCRenderer* renderer, CCTexture2D* texture, const CCAffineT
                      ccBlendFunc blend) {
     if (!renderer || !texture) return;
     if (!(texRect.size.width > 0) || !(texRect.size.height > 0) || !(width > 0) || !(height > 0)) return;
+    if (!std::isfinite(texRect.origin.x) || !std::isfinite(texRect.origin.y) || !std::isfinite(texRect.size.width) ||
+        !std::isfinite(texRect.size.height))
+        return;
     const float texW = static_cast<float>(texture->getPixelsWide());
     const float texH = static_cast<float>(texture->getPixelsHigh());
     std::vector<Segment> xs, ys;

@@ -28,7 +28,7 @@ bool numbersIn(const std::string& text, std::vector<float>* out) {
             const char* start = text.c_str() + i;
             char* end = nullptr;
             const double v = std::strtod(start, &end);
-            if (end == start || !std::isfinite(v)) return false;
+            if (end == start || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
             out->push_back(static_cast<float>(v));
             i += static_cast<size_t>(end - start);
         }
