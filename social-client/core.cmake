@@ -69,3 +69,8 @@ ruvu_add_gtest(socialclient_core_tests
 
 # Fuzzing the JSON reader with arbitrary bytes (clang fuzz build only).
 ruvu_add_fuzzer(json_reader_fuzz SOURCES ${SC_DIR}/fuzz/json_reader_fuzz.cpp LIBS socialclient_core SECONDS 20)
+
+# A program linked like the game: through the interface library.
+ruvu_add_gtest(socialclient_desktop_dialog_tests
+  SOURCES ${SC_CORE_TESTS}/desktop_dialog_test.cpp
+  LIBS socialclient)

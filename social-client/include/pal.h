@@ -32,6 +32,10 @@ PAL_Error_t PAL_DispatchQueue_AddObserver(PAL_DispatchQueue* queue, PAL_Dispatch
                                           void* data, PAL_DispatchQueueFreeHook_t freeHook);
 // Frees every waiting item without running it.
 void PAL_DispatchQueue_Drain(PAL_DispatchQueue* queue);
+// The same, calling hook(function, argument) for each dropped item first, so that its owner can
+// free what the argument holds.
+typedef void (*PAL_DispatchQueueDropHook_t)(PAL_DispatchFunction_t function, void* argument);
+void PAL_DispatchQueue_DrainWithHook(PAL_DispatchQueue* queue, PAL_DispatchQueueDropHook_t hook);
 void PAL_DispatchQueue_Free(PAL_DispatchQueue* queue);
 
 // ---------------------------------------------------------------------------------------------

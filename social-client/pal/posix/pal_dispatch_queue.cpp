@@ -104,7 +104,9 @@ PAL_Error_t PAL_DispatchQueue_AddObserver(PAL_DispatchQueue* queue, PAL_Dispatch
     return PAL_OK;
 }
 
-void PAL_DispatchQueue_Drain(PAL_DispatchQueue* queue) {
+void PAL_DispatchQueue_Drain(PAL_DispatchQueue* queue) { PAL_DispatchQueue_DrainWithHook(queue, nullptr); }
+
+void PAL_DispatchQueue_DrainWithHook(PAL_DispatchQueue* queue, PAL_DispatchQueueDropHook_t hook) {
     PAL_DispatchItem* items = nullptr;
     if (pthread_mutex_lock(&queue->mutex) != 0) return;
     items = queue->head;
@@ -113,6 +115,7 @@ void PAL_DispatchQueue_Drain(PAL_DispatchQueue* queue) {
     pthread_mutex_unlock(&queue->mutex);
     while (items) {
         PAL_DispatchItem* next = items->next;
+        if (hook) hook(items->function, items->argument);
         PAL_Free(items);
         items = next;
     }

@@ -46,6 +46,11 @@ void deferredCallItem(void* argument) {
     if (function) function(callArgument);
 }
 
+// A deferred call dropped unrun (the client is closing): free its copy.
+void dropDeferredCall(PAL_DispatchFunction_t function, void* argument) {
+    if (function == deferredCallItem) PAL_Free(argument);
+}
+
 } // namespace
 
 SC_Error_t SC_InitData_InitWithSizeAndVersion(SC_InitData* record, size_t size, int version) {
@@ -127,6 +132,7 @@ PAL_Error_t PAL_Init(PAL_Context** out, SC_InitData* record) {
 void PAL_Close(PAL_Context* context) {
     if (!context) return;
     if (context->mainQueue) {
+        PAL_DispatchQueue_DrainWithHook(context->mainQueue, dropDeferredCall);
         if (context->ownsQueue) {
             PAL_DispatchQueue_Free(context->mainQueue);
         } else {

@@ -173,6 +173,17 @@ TEST_F(Bridge, DispatchThreadHandsItemsBackToTheMainThreadInOrder) {
     }
 }
 
+TEST_F(Bridge, ClosingDropsPendingDeferredCallsWithoutRunningThem) {
+    Recorder recorder;
+    Call call{&recorder, 1};
+    PAL_DeferredCallData data{recordCall, &call};
+    ASSERT_EQ(PAL_DeferredCall(context, &data), PAL_OK);
+    ASSERT_EQ(PAL_DeferredCall(context, &data), PAL_OK);
+    PAL_Close(context); // LeakSanitizer checks the copies were freed
+    context = nullptr;
+    EXPECT_TRUE(recorder.order.empty());
+}
+
 TEST(DispatchQueue, ProcessBlocksUntilAnotherThreadAddsAnItem) {
     PAL_DispatchQueue* queue = nullptr;
     ASSERT_EQ(PAL_DispatchQueue_New(&queue), PAL_OK);

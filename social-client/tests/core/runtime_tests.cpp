@@ -307,6 +307,31 @@ TEST(Observable, UnsubscribingInsideTheCallbackFreesTheSlotAfterTheNotification)
     SC_Observable_Release(o);
 }
 
+void notifyAgain(void* context, void*) {
+    auto* c = static_cast<Counter*>(context);
+    ++c->calls;
+    SC_Observable_NotifyAll(c->observable, nullptr);
+}
+
+TEST(Observable, NotifyingFromInsideANotificationIsRefused) {
+    SC_Observable* o = nullptr;
+    ASSERT_EQ(SC_Observable_New(&o), SC_OK);
+    Counter c;
+    c.observable = o;
+    Counter later;
+    int slot = -1, laterSlot = -1;
+    ASSERT_EQ(SC_Observable_Subscribe(o, notifyAgain, &c, &slot), SC_OK);
+    sctest::LogCapture capture;
+    SC_Observable_NotifyAll(o, nullptr);
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(capture.snapshot().size(), 1u);
+    EXPECT_EQ(o->notifying, 0);
+    ASSERT_EQ(SC_Observable_Subscribe(o, count, &later, &laterSlot), SC_OK);
+    SC_Observable_NotifyAll(o, nullptr);
+    EXPECT_EQ(later.calls, 1);
+    SC_Observable_Release(o);
+}
+
 TEST(Observable, FiftyFirstSubscriptionIsRefusedAndStaleSlotsAreIgnored) {
     SC_Observable* o = nullptr;
     ASSERT_EQ(SC_Observable_New(&o), SC_OK);
