@@ -375,6 +375,7 @@ TEST_F(ClientTest, ScriptedFailureAtEachStepReachesTheCallback) {
         {"verify bad padding", "/service/device", "GET", [](Script& s) { s.badPadding = true; }, SC_INVALID_RESPONSE, 2},
         {"verify empty body", "/service/device", "GET", [](Script& s) { s.emptyBody = true; }, SC_INVALID_RESPONSE, 2},
         {"verify without token", "/service/device", "GET", [](Script& s) { s.dropToken = true; }, SC_INVALID_RESPONSE, 2},
+        {"verify token too long", "/service/device", "GET", edit([](json& m) { m["ext"]["token"] = std::string(301, 't'); }), SC_INVALID_RESPONSE, 2},
         {"verify status as a number", "/service/device", "GET", edit([](json& m) { m["ext"]["status"] = 404; }), SC_INVALID_RESPONSE, 2},
         {"verify closed mid-body", "/service/device", "GET", [](Script& s) { s.closeAfterBodyBytes = 20; }, SC_HTTP_ERROR, 2},
         {"verify two objects", "/service/device", "GET", [](Script& s) { s.edit = [](json& a) { a.push_back(a[0]); }; }, SC_INVALID_RESPONSE, 2},
