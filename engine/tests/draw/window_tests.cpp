@@ -96,6 +96,21 @@ TEST_F(WindowBackendTest, MouseIsTouchZeroInDesignPoints) {
     EXPECT_EQ(0u, view->pendingInput());
 }
 
+TEST_F(WindowBackendTest, AResizedWindowMapsByItsNewSize) {
+    SDL_SetWindowSize(backend->window(), 512, 600);  // scale 0.5, bars of 150 above and below
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend->window(), &w, &h);
+    if (w != 512 || h != 600) GTEST_SKIP() << "this video driver does not resize";
+    backend->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 256, 250), view);
+    view->drainInputQueue();
+    CCTouch* touch = view->touchForId(0);
+    ASSERT_NE(nullptr, touch);
+    EXPECT_FLOAT_EQ(512.0f, touch->locationInView().x);
+    EXPECT_FLOAT_EQ(200.0f, touch->locationInView().y);
+    backend->handleEvent(mouse(SDL_MOUSEBUTTONUP, 256, 250), view);
+    view->drainInputQueue();
+}
+
 TEST_F(WindowBackendTest, FingersGetTheirOwnIds) {
     SDL_Event e;
     SDL_zero(e);
