@@ -122,6 +122,14 @@ ResourceFolder::ResourceFolder() {
     writePng(file("white.png"), 8, 8, kWhite, kWhite);
     writePng(file("tile.png"), 4, 4, kGreen, kYellow);
     {
+        // Top half green, bottom half yellow.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        fill(s, 0, 0, 20, 10, kGreen);
+        fill(s, 0, 10, 20, 10, kYellow);
+        IMG_SavePNG(s, file("updown.png").c_str());
+        SDL_FreeSurface(s);
+    }
+    {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
         fill(s, 0, 0, 64, 32, ccColor4B{0, 0, 0, 0});
         fill(s, 0, 0, 32, 32, kRed);

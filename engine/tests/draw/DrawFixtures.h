@@ -32,6 +32,7 @@ private:
 //  "halves.png"   40 x 20: left half red, right half blue
 //  "white.png"    8 x 8 white
 //  "tile.png"     4 x 4: left half green, right half yellow
+//  "updown.png"   20 x 20: top half green, bottom half yellow
 //  "sheet.png"    64 x 32 sheet; "sheet-hd.plist" names it ("A.png" 32x32 red at 0,0; "B.png" 16x16
 //                 green at 32,0; "C.png" 32x16 blue at 32,16)
 //  "tiny.fnt"     bitmap font, page "tiny_0.png" (white glyph blocks): lineHeight 12; 'A' 8x10

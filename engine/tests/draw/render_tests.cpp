@@ -87,6 +87,25 @@ TEST_F(RenderTest, ScaledRotatedFlippedAndFadedSprites) {
     }
 }
 
+TEST_F(RenderTest, TheImagesTopRowIsDrawnAtTheTopUnlessFlipped) {
+    for (bool flip : {false, true}) {
+        CCSprite* sprite = CCSprite::spriteWithFile("updown.png");
+        ASSERT_NE(nullptr, sprite);
+        sprite->setPosition(ccp(500, 300));  // y 290..310
+        sprite->setFlipY(flip);
+        stage.show(sceneWith(sprite));
+        const ccColor4B top = stage.probe(500, 305), bottom = stage.probe(500, 295);
+        EXPECT_TRUE(near(flip ? drawtest::kYellow : drawtest::kGreen, top)) << flip << describe(top);
+        EXPECT_TRUE(near(flip ? drawtest::kGreen : drawtest::kYellow, bottom)) << flip << describe(bottom);
+    }
+    // A texture rect picks rows from the top of the image.
+    CCSprite* part = CCSprite::spriteWithFile("updown.png", CCRectMake(0, 0, 20, 10));
+    part->setPosition(ccp(500, 300));
+    stage.show(sceneWith(part));
+    EXPECT_TRUE(near(drawtest::kGreen, stage.probe(500, 296)));
+    EXPECT_TRUE(near(drawtest::kGreen, stage.probe(500, 304)));
+}
+
 TEST_F(RenderTest, OpacityModifiesColourOnlyWhenAsked) {
     CCSprite* sprite = CCSprite::spriteWithFile("white.png");
     ASSERT_NE(nullptr, sprite);
