@@ -8,6 +8,8 @@
 // frame's dt is real time, at most 0.1 s, and 0 for the first frame after resume. Returns 0.
 #pragma once
 
+#include <functional>
+
 namespace cocos2d {
 
 class CCApplication {
@@ -28,6 +30,8 @@ public:
     // once the director has ended.
     bool runOnePass(int waitMs);
     void setAnimationInterval(double interval);
+    // The loop's clock in seconds (tests install their own; null restores the steady clock).
+    static void setClock(std::function<double()> clock);
 
 protected:
     double m_dLastFrame;

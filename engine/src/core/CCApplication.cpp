@@ -23,7 +23,15 @@ void CCApplication::setAnimationInterval(double interval) {
     CCDirector::sharedDirector()->setAnimationInterval(interval);
 }
 
+static std::function<double()>& clockHook() {
+    static std::function<double()> hook;
+    return hook;
+}
+
+void CCApplication::setClock(std::function<double()> clock) { clockHook() = std::move(clock); }
+
 static double nowSeconds() {
+    if (clockHook()) return clockHook()();
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }

@@ -285,3 +285,51 @@ TEST_F(LoopTest, ClosingTheWindowEndsTheRun) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(CCDirector::sharedDirector()->hasEnded());
 }
+
+TEST_F(LoopTest, APassRunsAFrameAfterSixteenMillisecondsOrAQuarterSecondWhenPaused) {
+    double now = 100.0;
+    CCApplication::setClock([&now] { return now; });
+    TestApp app;
+    struct Stepper : CCNode {
+        std::vector<float> dts;
+        void update(ccTime dt) override { dts.push_back(dt); }
+    };
+    CCScene* scene = CCScene::node();
+    Stepper* stepper = new Stepper();
+    scene->addChild(stepper);
+    stepper->release();
+    stepper->scheduleUpdate();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    CCDirector* director = CCDirector::sharedDirector();
+    struct Pass {
+        double at;
+        unsigned long frames;  // frames drawn so far
+    };
+    const Pass running[] = {{100.0, 1}, {100.010, 1}, {100.0155, 1}, {100.017, 2}, {100.030, 2}, {100.040, 3}, {100.5, 4}};
+    for (const Pass& p : running) {
+        now = p.at;
+        EXPECT_TRUE(app.runOnePass(0));
+        EXPECT_EQ(director->getFrameCount(), p.frames) << "at " << p.at;
+    }
+    // dt: 0 for the first frame, then real time, capped at 0.1 s.
+    ASSERT_EQ(stepper->dts.size(), 4u);
+    EXPECT_FLOAT_EQ(stepper->dts[0], 0.0f);
+    EXPECT_NEAR(stepper->dts[1], 0.017f, 1e-4);
+    EXPECT_NEAR(stepper->dts[2], 0.023f, 1e-4);
+    EXPECT_FLOAT_EQ(stepper->dts[3], 0.1f);
+
+    director->pause();
+    const Pass paused[] = {{100.6, 4}, {100.75, 4}, {100.751, 5}, {100.9, 5}, {101.002, 6}};
+    for (const Pass& p : paused) {
+        now = p.at;
+        app.runOnePass(0);
+        EXPECT_EQ(director->getFrameCount(), p.frames) << "paused, at " << p.at;
+    }
+    EXPECT_EQ(stepper->dts.size(), 4u) << "no updates while paused";
+    director->resume();
+    now = 101.05;
+    app.runOnePass(0);
+    ASSERT_EQ(stepper->dts.size(), 5u);
+    EXPECT_FLOAT_EQ(stepper->dts[4], 0.0f) << "the first frame after resume has dt 0";
+    CCApplication::setClock(nullptr);
+}
