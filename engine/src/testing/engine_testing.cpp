@@ -32,6 +32,7 @@ void resetEngine() {
     CCIMEDispatcher::purgeSharedDispatcher();
     CCNode::setMinResIndScale(1.0f);
     CCNode::setMaxResIndScale(1.0f);
+    CCApplication::setClock(nullptr);
     for (auto& hook : resetHooks()) hook();
 #ifdef ENGINE_TESTING_HAS_BASE_RESET
     CCResetEngineBaseForTests();

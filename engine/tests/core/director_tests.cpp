@@ -394,3 +394,23 @@ TEST_F(DirectorTest, AFadeOverAFadeEndsOnTheLastScene) {
     EXPECT_TRUE(wasDestroyed("B"));
     EXPECT_TRUE(scene("C")->hasEverRun());
 }
+
+TEST_F(DirectorTest, ResettingDuringAFadeLeavesNothingBehind) {
+    struct Ticker : CCNode {
+        void tick(ccTime) {}
+    };
+    director()->runWithScene(scene("A"));
+    ct::stepFrame();
+    Ticker* t = new Ticker();
+    scene("B")->addChild(t);
+    t->release();
+    t->schedule(schedule_selector(Ticker::tick));
+    t->runAction(CCRotateBy::actionWithDuration(5, 90));
+    director()->pushScene(CCTransitionFade::transitionWithDuration(0.5f, scene("B")));
+    ct::stepFrame();
+    ct::stepFrame();
+    ct::resetEngine();  // leak-checked: scenes, the transition and the node all go
+    EXPECT_TRUE(wasDestroyed("A"));
+    EXPECT_TRUE(wasDestroyed("B"));
+    EXPECT_TRUE(CCScheduler::sharedScheduler()->allTimers().empty());
+}
