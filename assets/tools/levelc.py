@@ -57,6 +57,11 @@ def render_tiles(geo, theme, seed):
     md = ImageDraw.Draw(mask)
     for poly in geo.polygons:
         md.polygon([to_img(p) for p in poly], fill=255)
+    # the cup is painted as a dark hole (the ball is drawn in front of it)
+    cx, cl = geo.hole.cup, geo.cup_level
+    cup_shape = [to_img((cx - holes.CUP_HALF_TOP, cl)), to_img((cx - holes.CUP_HALF_BOTTOM, cl - holes.CUP_DEPTH)),
+                 to_img((cx + holes.CUP_HALF_BOTTOM, cl - holes.CUP_DEPTH)), to_img((cx + holes.CUP_HALF_TOP, cl))]
+    md.polygon(cup_shape, fill=255)
 
     soil = _rgb(t["soil"])
     art = Image.new("RGBA", (img_w, img_h), soil)
@@ -109,15 +114,11 @@ def render_tiles(geo, theme, seed):
     for poly in geo.polygons[1:]:
         pts = [to_img(p) for p in poly]
         d.line(pts + pts[:1], fill=grass, width=10 * S)
-    # the cup: dark hole
-    cl = geo.cup_level
-    d.polygon([to_img((cup - holes.CUP_HALF_TOP, cl)), to_img((cup - holes.CUP_HALF_BOTTOM, cl - holes.CUP_DEPTH)),
-               to_img((cup + holes.CUP_HALF_BOTTOM, cl - holes.CUP_DEPTH)), to_img((cup + holes.CUP_HALF_TOP, cl)),
-               to_img((cup, cl - 2 * holes.CUP_DEPTH))], fill=(30, 22, 15, 255))
-    # the outline of the ground
+    # the outline of the ground, then the cup: a dark hole
     for poly in geo.polygons:
         pts = [to_img(p) for p in poly]
         d.line(pts + pts[:1], fill=_shade(_rgb(t["soil"]), 0.45), width=3 * S)
+    d.polygon(cup_shape, fill=(30, 22, 15, 255))
 
     art.putalpha(Image.composite(art.getchannel("A"), Image.new("L", art.size, 0), mask))
 
