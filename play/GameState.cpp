@@ -14,8 +14,24 @@
 using namespace cocos2d;
 
 namespace {
+
 GameState g_gameState;
+
+// The announcement of the power-up an egg unlocks (built by the screens).
+template <class Layer>
+void showPowerUnlock(CCNode* scene) {
+    if constexpr (requires(Layer* l) { l->initWithPower(powerAirBrakes); }) {
+        Layer* layer = new Layer();
+        if (layer->initWithPower(powerAirBrakes)) {
+            layer->autorelease();
+            scene->addChild(layer);
+        } else {
+            delete layer;
+        }
+    }
 }
+
+}  // namespace
 
 GameState::GameState()
     : m_bCanAdjust(false), m_nLevelShotsTaken(0), m_nHoleInOneCount(0), m_nLevelPar(0), m_bIsAlteringView(false),
@@ -197,15 +213,7 @@ void GameState::unlockEgg(int egg) {
         DataController::unlockAchievement(1155832);
         DataController::setPowerUnlocked(7, true);
 #if PLAY_HAVE_POWER_UNLOCK_LAYER
-        if (m_pGameLayer && m_pGameLayer->getParent()) {
-            PowerUnlockLayer* layer = new PowerUnlockLayer();
-            if (layer->initWithPower(7)) {
-                layer->autorelease();
-                m_pGameLayer->getParent()->addChild(layer);
-            } else {
-                delete layer;
-            }
-        }
+        if (m_pGameLayer && m_pGameLayer->getParent()) showPowerUnlock<PowerUnlockLayer>(m_pGameLayer->getParent());
 #endif
     }
     DataController::setEggUnlocked(egg, true);
