@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bps.h"
@@ -363,6 +364,21 @@ TEST_F(Startup, TheSystemLanguageChoosesTheRow) {
         if (c.logLine) EXPECT_TRUE(sctest::LogCapture::has(c.logLine)) << c.logLine;
         else EXPECT_TRUE(sctest::LogCapture::snapshot().empty()) << (c.settings ? c.settings : "none");
     }
+}
+
+TEST(StartupWithoutEvents, AThreadWithoutAnEventChannelIsRefused) {
+    sctest::ClientEnvironment env;
+    PAL_Error_t result = PAL_OK;
+    std::thread fresh([&] {
+        SC_InitData record{};
+        SC_InitData_InitWithSizeAndVersion(&record, sizeof record, 0x100);
+        record.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        PAL_Context* context = nullptr;
+        result = PAL_Init(&context, &record);
+        PAL_Close(context);
+    });
+    fresh.join();
+    EXPECT_EQ(result, PAL_FATAL_ERROR);
 }
 
 TEST(EulaTable, TwentyTwoLanguagesWithTheSameLabels) {

@@ -313,6 +313,33 @@ void notifyAgain(void* context, void*) {
     SC_Observable_NotifyAll(c->observable, nullptr);
 }
 
+void subscribeAndDrop(void* context, void*) {
+    auto* c = static_cast<Counter*>(context);
+    ++c->calls;
+    int slot = -1;
+    EXPECT_EQ(SC_Observable_Subscribe(c->observable, count, c, &slot), SC_OK);
+    SC_Observable_Unsubscribe(c->observable, &slot);
+}
+
+TEST(Observable, SlotTakenAndGivenBackDuringOneNotificationIsFreeAfterIt) {
+    SC_Observable* o = nullptr;
+    ASSERT_EQ(SC_Observable_New(&o), SC_OK);
+    Counter c;
+    c.observable = o;
+    int slot = -1;
+    ASSERT_EQ(SC_Observable_Subscribe(o, subscribeAndDrop, &c, &slot), SC_OK);
+    SC_Observable_NotifyAll(o, nullptr);
+    EXPECT_EQ(SC_Observable_GetObserversCount(o), 1u);
+    // Only the first subscription is still in use: 49 slots are free again.
+    int used = 0;
+    for (int i = o->usedHead; i >= 0; i = o->slots[i].next) ++used;
+    int free = 0;
+    for (int i = o->freeHead; i >= 0; i = o->slots[i].next) ++free;
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(free, SC_OBSERVABLE_SLOTS - 1);
+    SC_Observable_Release(o);
+}
+
 TEST(Observable, NotifyingFromInsideANotificationIsRefused) {
     SC_Observable* o = nullptr;
     ASSERT_EQ(SC_Observable_New(&o), SC_OK);
