@@ -62,7 +62,7 @@ def build(ttf, size, outline, chars, page_name):
     base = ascent + outline
     line_h = ascent + descent + 2 * outline
     lines = ['info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
-             'padding=0,0,0,0 spacing=%d,%d outline=%d' % (font.getname()[0], size, pad, pad, outline),
+             'padding=0,0,0,0 spacing=%d,%d outline=%d' % (font.getname()[0].replace(' ', ''), size, pad, pad, outline),
              "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (line_h, base, page_w, page_h),
              'page id=0 file="%s"' % page_name,
              "chars count=%d" % len(glyphs)]
