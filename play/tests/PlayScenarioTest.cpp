@@ -64,6 +64,18 @@ TEST_F(Play, DroppedBallComesToRestAndTheGolferStandsAtIt) {
     EXPECT_FLOAT_EQ(state()->getArrowSprite()->getRotation(), -45);
 }
 
+TEST_F(Play, AnotherLandingAfterTheContactEndedThudsAgain) {
+    play(flatLevel("START{100,300}"));
+    ASSERT_TRUE(ct::runUntil([this] { return resting(); }, 10));
+    ASSERT_EQ(played("Ground.ogg"), 1);
+    frames(30);
+    EXPECT_EQ(played("Ground.ogg"), 1) << "rolling on plays none";
+    ballBody()->SetTransform(b2Vec2(30, 21), 0);
+    ASSERT_TRUE(ct::runUntil([this] { return played("Ground.ogg") == 2; }, 5));
+    frames(120);
+    EXPECT_EQ(played("Ground.ogg"), 2);
+}
+
 TEST_F(Play, GentleDropMakesNoThud) {
     play(flatLevel("START{100,392}"));
     skipFlight();
@@ -159,6 +171,9 @@ TEST_F(Play, WaterBeforeTheFirstShotPutsTheBallBackAtTheStart) {
     ASSERT_TRUE(ct::touchRegistrationOf(inScene<WaterHazardLayer>()[0], &reg));
     EXPECT_EQ(reg.priority, 0);
     EXPECT_TRUE(reg.swallows);
+    ct::touchBegan(5, 500, 300);
+    EXPECT_EQ(state()->getLayer()->getTrackedTouch(), -1) << "the game layer gets no touch while the notice is up";
+    ct::touchEnded(5, 500, 300);
     // Back where the hole started, at rest, on the first frame after 0.7 s in the water.
     frames(41);
     EXPECT_TRUE(play::b2::isActive(ballBody())) << "not before 0.7 s";
