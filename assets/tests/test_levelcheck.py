@@ -109,6 +109,8 @@ class Checker(unittest.TestCase):
             ("Level1.level", reverse_points, "counter-clockwise"),
             ("Level1.level", dup_point, "near-duplicate"),
             ("Level1.level", lambda t: t.replace("--end-section 0\r\n", ""), "inside a segment or section"),
+            ("Level1.level", lambda t: t.replace("--end-section 0\r\n", "").replace("--section 0\r\n", ""),
+             "tiles are never loaded"),
             ("Level1.level", lambda t: t.replace("--segment:\r\n", "--segment:\r\n--segment:\r\n", 1), "nested segment"),
         ]
         for name, fn, expect in cases:

@@ -176,6 +176,7 @@ def check_hole(res, world, level):
     segs = []
     cur = None
     open_sections = []
+    ends = 0
     for i, line in enumerate(crlf_lines(raw, tag + " geometry", errs), 1):
         where = "%s geometry:%d" % (tag, i)
         kws = [k for k in GEOMETRY_KEYWORDS if k in line]
@@ -222,10 +223,13 @@ def check_hole(res, world, level):
                 errs.append("%s: bad end-section line" % where)
                 continue
             open_sections.pop()
+            ends += 1
     if cur is not None or open_sections:
         errs.append("%s: geometry ends inside a segment or section" % tag)
     if total is None:
         errs.append("%s: no total-sections line" % tag)
+    if ends == 0:
+        errs.append("%s: no end-section line, so the foreground tiles are never loaded" % tag)
     if not segs:
         errs.append("%s: no terrain segment" % tag)
     for k, seg in enumerate(segs):
