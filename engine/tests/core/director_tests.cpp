@@ -414,3 +414,48 @@ TEST_F(DirectorTest, ResettingDuringAFadeLeavesNothingBehind) {
     EXPECT_TRUE(wasDestroyed("B"));
     EXPECT_TRUE(CCScheduler::sharedScheduler()->allTimers().empty());
 }
+
+namespace {
+class SelfMovingScene : public RecScene {
+public:
+    std::function<void()> onEnterHook, onExitHook;
+    static SelfMovingScene* make(const std::string& n) {
+        SelfMovingScene* s = new SelfMovingScene();
+        s->name = n;
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        RecScene::onEnter();
+        if (onEnterHook) onEnterHook();
+    }
+    void onExit() override {
+        RecScene::onExit();
+        if (onExitHook) onExitHook();
+    }
+};
+}  // namespace
+
+TEST_F(DirectorTest, ScenesChangingScenesFromTheirOwnEnterAndExit) {
+    SelfMovingScene* a = SelfMovingScene::make("A");
+    director()->runWithScene(a);
+    ct::stepFrame();
+    // A's exit asks for yet another scene while the director switches to B.
+    a->onExitHook = [this] { director()->replaceScene(scene("C")); };
+    SelfMovingScene* b = SelfMovingScene::make("B");
+    b->onEnterHook = [] {};
+    director()->replaceScene(b);
+    ct::stepFrame();
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "C");
+    EXPECT_EQ(director()->getSceneStackDepth(), 1u);
+    // A scene that pops itself while it enters: the run ends at the next frame.
+    SelfMovingScene* d = SelfMovingScene::make("D");
+    d->onEnterHook = [] { director()->popScene(); };
+    director()->replaceScene(d);
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "D");
+    ct::stepFrame();
+    EXPECT_TRUE(director()->hasEnded());
+}
