@@ -486,6 +486,15 @@ def generate_hole(world, n):
             else:
                 bx = cup - 90 - 40 * i
                 hole.bubbles.append((round(bx), round(geo_probe(bx) + 34), v))
+    # now and then a floating ledge with a bonus bubble over it
+    if world.bubbles > 0 and cup - start > 700 and rng.random() < 0.3:
+        pw = rng.uniform(100, 160)
+        px = rng.uniform(start + 250, cup - 250 - pw)
+        top = max(geo_probe(x) for x in (px, px + pw / 2, px + pw)) + rng.uniform(150, 200)
+        if top + 40 < 470:
+            hole.platforms.append([(round(px), round(top)), (round(px + pw), round(top)), (round(px + pw + 14), round(top - 12)),
+                                   (round(px + pw), round(top - 24)), (round(px), round(top - 24)), (round(px - 14), round(top - 12))])
+            hole.bubbles.append((round(px + pw / 2), round(top + 30), -1))
     if "egg" in opt:
         ex = start + (cup - start) * 0.55
         hole.eggs.append((round(ex), round(min(470, geo_probe(ex) + 200)), int(opt["egg"])))
