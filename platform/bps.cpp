@@ -53,11 +53,20 @@ struct ThreadState {
     int initCount = 0;
     int ownChannel = -1;
     int activeChannel = -1;
-    bps_event_t* current = nullptr; // handed out by the last get
-    ~ThreadState() {
-        dispose(current);
-        current = nullptr;
+    // The event handed out by the last get on each channel. Kept per channel, so a nested wait on
+    // a private channel (a dialog's) leaves the event the caller is still handling intact.
+    std::map<int, bps_event_t*> current;
+    void release(int channel) {
+        auto it = current.find(channel);
+        if (it == current.end()) return;
+        dispose(it->second);
+        current.erase(it);
     }
+    void releaseAll() {
+        for (auto& entry : current) dispose(entry.second);
+        current.clear();
+    }
+    ~ThreadState() { releaseAll(); }
 };
 
 thread_local ThreadState tls;
@@ -79,8 +88,7 @@ int bps_initialize() {
 int bps_shutdown() {
     if (tls.initCount <= 0) return BPS_FAILURE;
     if (--tls.initCount > 0) return BPS_SUCCESS;
-    dispose(tls.current);
-    tls.current = nullptr;
+    tls.releaseAll();
     bps_channel_destroy(tls.ownChannel);
     tls.ownChannel = -1;
     tls.activeChannel = -1;
@@ -119,6 +127,7 @@ int bps_channel_destroy(int channel) {
         left.swap(ch->events);
     }
     for (bps_event_t* e : left) dispose(e);
+    tls.release(channel);
     if (tls.activeChannel == channel) tls.activeChannel = -1;
     return BPS_SUCCESS;
 }
@@ -174,9 +183,9 @@ int bps_push_event(bps_event_t* event) { return bps_channel_push_event(tls.activ
 int bps_get_event(bps_event_t** event, int timeout_ms) {
     if (!event) return BPS_FAILURE;
     *event = nullptr;
-    dispose(tls.current);
-    tls.current = nullptr;
-    std::shared_ptr<Channel> ch = findChannel(tls.activeChannel);
+    const int channel = tls.activeChannel;
+    tls.release(channel);
+    std::shared_ptr<Channel> ch = findChannel(channel);
     if (!ch) return BPS_FAILURE;
     std::unique_lock<std::mutex> lock(ch->mutex);
     auto hasEvent = [&] { return !ch->events.empty(); };
@@ -185,9 +194,11 @@ int bps_get_event(bps_event_t** event, int timeout_ms) {
     } else if (!ch->ready.wait_for(lock, std::chrono::milliseconds(timeout_ms), hasEvent)) {
         return BPS_SUCCESS;
     }
-    tls.current = ch->events.front();
+    bps_event_t* next = ch->events.front();
     ch->events.pop_front();
-    *event = tls.current;
+    lock.unlock();
+    tls.current[channel] = next;
+    *event = next;
     return BPS_SUCCESS;
 }
 

@@ -4,7 +4,8 @@
 //
 // Ownership: an event pushed onto a channel belongs to the channel; the event handed out by
 // bps_get_event belongs to the calling thread and stays valid until that thread's next
-// bps_get_event (or bps_shutdown).
+// bps_get_event on the same channel (or bps_shutdown): a nested wait on another channel, such as
+// a dialog's, does not touch it.
 #pragma once
 
 #include <cstdint>

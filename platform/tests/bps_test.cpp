@@ -114,6 +114,32 @@ TEST(Bps, PrivateChannelAndPushToAMissingChannel) {
     EXPECT_EQ(bps_channel_pending(main), 1);
 }
 
+TEST(Bps, NestedWaitOnAnotherChannelKeepsTheEventBeingHandled) {
+    BpsSession s;
+    int main = bps_channel_get_active();
+    int domain = bps_register_domain();
+    bps_push_event(makeEvent(domain, 1, 41));
+    bps_event_t* handled = nullptr;
+    ASSERT_EQ(bps_get_event(&handled, 0), BPS_SUCCESS);
+    ASSERT_NE(handled, nullptr);
+
+    // While handling it, wait for an answer on a private channel (as a dialog does).
+    int dialog = -1;
+    ASSERT_EQ(bps_channel_create(&dialog, 0), BPS_SUCCESS);
+    ASSERT_EQ(bps_channel_set_active(dialog), BPS_SUCCESS);
+    bps_channel_push_event(dialog, makeEvent(domain, 2, 42));
+    bps_event_t* answer = nullptr;
+    ASSERT_EQ(bps_get_event(&answer, 0), BPS_SUCCESS);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(bps_event_get_payload(answer)->data1, 42u);
+    ASSERT_EQ(bps_channel_set_active(main), BPS_SUCCESS);
+    ASSERT_EQ(bps_channel_destroy(dialog), BPS_SUCCESS);
+
+    // The outer event is still whole (ASan reports a use after free otherwise).
+    EXPECT_EQ(bps_event_get_code(handled), 1u);
+    EXPECT_EQ(bps_event_get_payload(handled)->data1, 41u);
+}
+
 TEST(NetStatus, ForcedAnswers) {
     struct Case { platform::NetStatusMode mode; int rc; bool available; };
     const Case cases[] = {
