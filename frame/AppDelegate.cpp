@@ -14,6 +14,7 @@
 #include "InitScene.h"
 #include "MusicController.h"
 #include "NotificationNode.h"
+#include "ScreenLayer.h"
 #include "SimpleAudioEngine.h"
 
 using namespace cocos2d;
@@ -71,14 +72,10 @@ void AppDelegate::setUpDisplayAndServices() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     setUpDisplayAndServices();
-    InitScene* scene = new InitScene();
-    if (scene->init()) {
-        scene->autorelease();
+    if (InitScene* scene = makeScreen<InitScene>())
         CCDirector::sharedDirector()->runWithScene(scene);
-    } else {
+    else
         CCLog("AppDelegate: the start-up screen could not be built");
-        scene->release();
-    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "CCLog.h"
 #include "CCMutableArray.h"
 #include "CCUserDefault.h"
+#include "LevelListEntries.h"
 #include "Locale.h"
 
 using namespace cocos2d;
@@ -26,24 +27,11 @@ CCUserDefault* store() { return CCUserDefault::sharedUserDefault(); }
 
 std::string text(CCString* s) { return s ? s->m_sString : std::string(); }
 
-CCObject* entry(const std::string& key) { return levelInfo ? levelInfo->objectForKey(key) : nullptr; }
+using levellist::entry;
+using levellist::texts;
+CCString* stringEntry(const std::string& key) { return levellist::text(key); }
 
-CCString* stringEntry(const std::string& key) { return dynamic_cast<CCString*>(entry(key)); }
-
-// The texts of an array entry of the level list (either array kind the reader makes).
-std::vector<CCString*> stringsOf(CCObject* value) {
-    std::vector<CCString*> out;
-    if (CCArray* array = dynamic_cast<CCArray*>(value)) {
-        for (unsigned i = 0; i < array->count(); ++i)
-            if (CCString* s = dynamic_cast<CCString*>(array->objectAtIndex(i))) out.push_back(s);
-    } else if (auto* typed = dynamic_cast<CCMutableArray<CCObject*>*>(value)) {
-        for (unsigned i = 0; i < typed->count(); ++i)
-            if (CCString* s = dynamic_cast<CCString*>(typed->getObjectAtIndex(i))) out.push_back(s);
-    }
-    return out;
-}
-
-std::vector<CCString*> group(int n) { return stringsOf(entry("LevelGroup" + std::to_string(n))); }
+std::vector<CCString*> group(int n) { return texts("LevelGroup" + std::to_string(n)); }
 
 CCString* newText(const std::string& s) { return CCString::stringWithString(s); }
 
@@ -61,6 +49,25 @@ CCString* localisedEntry(const std::string& key) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- level-list entries
+
+CCObject* levellist::entry(const std::string& key) { return levelInfo ? levelInfo->objectForKey(key) : nullptr; }
+
+CCString* levellist::text(const std::string& key) { return dynamic_cast<CCString*>(entry(key)); }
+
+std::vector<CCString*> levellist::texts(const std::string& key) {
+    std::vector<CCString*> out;
+    CCObject* value = entry(key);
+    if (CCArray* array = dynamic_cast<CCArray*>(value)) {
+        for (unsigned i = 0; i < array->count(); ++i)
+            if (CCString* s = dynamic_cast<CCString*>(array->objectAtIndex(i))) out.push_back(s);
+    } else if (auto* typed = dynamic_cast<CCMutableArray<CCObject*>*>(value)) {
+        for (unsigned i = 0; i < typed->count(); ++i)
+            if (CCString* s = dynamic_cast<CCString*>(typed->getObjectAtIndex(i))) out.push_back(s);
+    }
+    return out;
+}
 
 // ---------------------------------------------------------------- display class
 
@@ -190,17 +197,17 @@ CCString* DataController::getMusicFileForWorld(CCString* world) {
     return stringEntry(text(world) + "Song");
 }
 
-int DataController::getNumberOfPowers() { return static_cast<int>(stringsOf(entry("Powers")).size()); }
+int DataController::getNumberOfPowers() { return static_cast<int>(texts("Powers").size()); }
 
 int DataController::getPowerAtIndex(int index) {
-    std::vector<CCString*> powers = stringsOf(entry("Powers"));
+    std::vector<CCString*> powers = texts("Powers");
     if (index < 0 || index >= static_cast<int>(powers.size())) return 0;
     return powers[index]->toInt();
 }
 
 CCArray* DataController::getUnlockedPowerupsList() {
     CCArray* list = CCArray::arrayWithCapacity(10);
-    for (CCString* p : stringsOf(entry("Powers")))
+    for (CCString* p : texts("Powers"))
         if (isPowerUnlocked(p->toInt())) list->addObject(p);
     return list;
 }
@@ -236,7 +243,7 @@ bool DataController::isWorldUnlocked(CCString* world) {
 
 int DataController::getTotalScoreForWorldPack(CCString* pack) {
     int total = 0;
-    for (CCString* w : stringsOf(entry(text(pack)))) {
+    for (CCString* w : texts(text(pack))) {
         CCString* score = getScoreForWorld(w);
         if (!score->isEmpty()) total += score->toInt() - getTotalParForWorld(w);
     }

@@ -7,8 +7,8 @@
 #include "CCUserDefault.h"
 #include "CurrencyController.h"
 #include "DataController.h"
+#include "LevelListEntries.h"
 #include "LevelPower.h"
-#include "CCMutableArray.h"
 #include "SimpleAudioEngine.h"
 
 using namespace cocos2d;
@@ -170,15 +170,7 @@ const char* DataController::getAchievementLongDescriptionForAchievement(CCString
 CCArray* DataController::getAchievementList() {
     if (!awardList) {
         awardList = new CCArray(50);
-        LevelDictionary* info = getLevelInfo();
-        CCObject* value = info ? info->objectForKey("Achievements") : nullptr;
-        if (CCArray* a = dynamic_cast<CCArray*>(value)) {
-            for (unsigned i = 0; i < a->count(); ++i)
-                if (dynamic_cast<CCString*>(a->objectAtIndex(i))) awardList->addObject(a->objectAtIndex(i));
-        } else if (auto* t = dynamic_cast<CCMutableArray<CCObject*>*>(value)) {
-            for (unsigned i = 0; i < t->count(); ++i)
-                if (dynamic_cast<CCString*>(t->getObjectAtIndex(i))) awardList->addObject(t->getObjectAtIndex(i));
-        }
+        for (CCString* number : levellist::texts("Achievements")) awardList->addObject(number);
     }
     CCArray* copy = CCArray::arrayWithCapacity(50);
     copy->addObjectsFromArray(awardList);
@@ -198,8 +190,7 @@ int DataController::getNumberOfAchievementsUnlocked() {
 }
 
 int DataController::getBuxValueForAchievement(const char* number) {
-    LevelDictionary* info = getLevelInfo();
-    CCString* value = info ? dynamic_cast<CCString*>(info->objectForKey(number ? number : "")) : nullptr;
+    CCString* value = levellist::text(number ? number : "");
     return value ? value->toInt() : 10;
 }
 

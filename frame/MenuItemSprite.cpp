@@ -22,11 +22,16 @@ T* made(T* button, bool ok) {
     button->autorelease();
     return button;
 }
+
+template <class T>
+T* newButton(CCSprite* normal, CCObject* target, SEL_MenuHandler selector) {
+    T* button = new T();
+    return made(button, button->initFromNormalSprite(normal, target, selector));
+}
 }  // namespace
 
 MenuItemSprite* MenuItemSprite::itemFromNormalSprite(CCSprite* normal, CCObject* target, SEL_MenuHandler selector) {
-    MenuItemSprite* button = new MenuItemSprite();
-    return made(button, button->initFromNormalSprite(normal, target, selector));
+    return newButton<MenuItemSprite>(normal, target, selector);
 }
 
 MenuItemSprite* MenuItemSprite::itemFromNormalSprite(CCSprite* normal, CCObject* target, SEL_MenuHandler selector,
@@ -110,29 +115,27 @@ void MenuItemSprite::onExit() {
 
 MyMenuItemSpriteDown* MyMenuItemSpriteDown::itemDownFromNormalSprite(CCSprite* normal, CCObject* target,
                                                                      SEL_MenuHandler selector) {
-    MyMenuItemSpriteDown* button = new MyMenuItemSpriteDown();
-    return made(button, button->initFromNormalSprite(normal, target, selector));
+    return newButton<MyMenuItemSpriteDown>(normal, target, selector);
 }
 
-bool MyMenuItemSpriteDown::ccTouchBegan(CCTouch* touch, CCEvent*) {
-    if (!hitTest(touch, 0)) return false;
+bool MyMenuItemSpriteDown::pressAndFire(CCTouch* touch, float extendDown) {
+    if (!hitTest(touch, extendDown)) return false;
     activate();
     return true;
 }
+
+bool MyMenuItemSpriteDown::ccTouchBegan(CCTouch* touch, CCEvent*) { return pressAndFire(touch, 0); }
 
 void MyMenuItemSpriteDown::ccTouchEnded(CCTouch* touch, CCEvent*) {
     pressed = false;
     GameLink::touchUp(CCDirector::sharedDirector()->convertToGL(touch->locationInView()));
 }
 
+void MyMenuItemSpriteDown::ccTouchCancelled(CCTouch* touch, CCEvent* event) { ccTouchEnded(touch, event); }
+
 SpecialArrowMenuItemSprite* SpecialArrowMenuItemSprite::itemDownFromNormalSprite(CCSprite* normal, CCObject* target,
                                                                                  SEL_MenuHandler selector) {
-    SpecialArrowMenuItemSprite* button = new SpecialArrowMenuItemSprite();
-    return made(button, button->initFromNormalSprite(normal, target, selector));
+    return newButton<SpecialArrowMenuItemSprite>(normal, target, selector);
 }
 
-bool SpecialArrowMenuItemSprite::ccTouchBegan(CCTouch* touch, CCEvent*) {
-    if (!hitTest(touch, 10)) return false;
-    activate();
-    return true;
-}
+bool SpecialArrowMenuItemSprite::ccTouchBegan(CCTouch* touch, CCEvent*) { return pressAndFire(touch, 10); }

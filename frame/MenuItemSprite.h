@@ -2,7 +2,7 @@
 // priority of their own.
 //  - MenuItemSprite fires when a touch that began on it ends (wherever it is lifted);
 //  - MyMenuItemSpriteDown fires as soon as a touch begins on it and reports the release to the
-//    game state (the aim and hold buttons);
+//    game state (the aim and hold buttons), also when the touch is cancelled;
 //  - SpecialArrowMenuItemSprite is a touch-down button whose hit box reaches 10 points below its
 //    picture (the aim arrows).
 // A button takes no touch while it or any of its ancestors is hidden, or while it is disabled.
@@ -64,6 +64,13 @@ public:
                                                           cocos2d::SEL_MenuHandler selector);
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    // A cancelled hold ends like a released one, so the aim does not keep turning without a
+    // finger on the button. Nothing fires.
+    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+protected:
+    // The hit test, then the fire at once; true when the touch is claimed.
+    bool pressAndFire(cocos2d::CCTouch* touch, float extendDown);
 };
 
 class SpecialArrowMenuItemSprite : public MyMenuItemSpriteDown {

@@ -1,15 +1,11 @@
 // PLACEHOLDER until the home screen is built: an empty scene with one empty layer.
 #include "HomeScene.h"
 
+#include "ScreenLayer.h"
+
 bool HomeScene::init() {
     if (!CCScene::init()) return false;
-    HomeLayer* layer = new HomeLayer();
-    if (!layer->init()) {
-        delete layer;
-        return true;
-    }
-    layer->autorelease();
-    addChild(layer);
+    addScreenLayer<HomeLayer>(this);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "DataController.h"
 #include "IntroScene.h"
 #include "SimpleAudioEngine.h"
+#include "ScreenLayer.h"
 
 using namespace cocos2d;
 
@@ -27,13 +28,8 @@ const char* const kStartupEffects[24] = {
 
 bool InitScene::init() {
     if (!CCScene::init()) return false;
-    InitLayer* layer = new InitLayer();
-    if (!layer->init()) {
-        delete layer;
-        return true;
-    }
-    layer->autorelease();
-    addChild(layer);
+    InitLayer* layer = addScreenLayer<InitLayer>(this);
+    if (!layer) return true;
 
     CCSize win = CCDirector::sharedDirector()->getWinSize();
     if (CCSprite* loading = CCSprite::spriteWithFile("InitLoading.png")) {
@@ -68,11 +64,7 @@ void InitLayer::loadEverything() {
     for (const char* effect : kStartupEffects) audio->preloadEffect(CCFileUtils::fullPath(effect).c_str());
     audio->preloadBackgroundMusic(CCFileUtils::fullPath("PellTheme.ogg").c_str());
 
-    IntroScene* intro = new IntroScene();
-    if (!intro->init()) {
-        intro->release();
-        return;
-    }
-    intro->autorelease();
+    IntroScene* intro = makeScreen<IntroScene>();
+    if (!intro) return;
     CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.2f, intro));
 }

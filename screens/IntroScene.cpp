@@ -6,6 +6,7 @@
 #include "CCLog.h"
 #include "CCTransition.h"
 #include "HomeScene.h"
+#include "ScreenLayer.h"
 
 using namespace cocos2d;
 
@@ -13,13 +14,7 @@ IntroScene::~IntroScene() { CCLog("~IntroScene"); }
 
 bool IntroScene::init() {
     if (!CCScene::init()) return false;
-    IntroLayer* layer = new IntroLayer();
-    if (!layer->init()) {
-        delete layer;
-        return true;
-    }
-    layer->autorelease();
-    addChild(layer);
+    addScreenLayer<IntroLayer>(this);
     return true;
 }
 
@@ -96,11 +91,7 @@ void IntroLayer::loadNewBg2() {
 }
 
 void IntroLayer::loadNewBg3() {
-    HomeScene* home = new HomeScene();
-    if (!home->init()) {
-        home->release();
-        return;
-    }
-    home->autorelease();
+    HomeScene* home = makeScreen<HomeScene>();
+    if (!home) return;
     CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(1.0f, home));
 }

@@ -1,5 +1,5 @@
 // The application delegate: a view that cannot be made ends the start with a failure status,
-// and leaving and re-entering the foreground pause and resume the director and the music.
+// a finished launch runs the start-up screen, and leaving and re-entering the foreground pause and resume the director and the music.
 #include <filesystem>
 
 #include "AppDelegate.h"
@@ -8,6 +8,7 @@
 #include "CCRenderer.h"
 #include "DataController.h"
 #include "FrameTestSupport.h"
+#include "InitScene.h"
 #include "MusicController.h"
 
 using namespace cocos2d;
@@ -35,6 +36,16 @@ TEST_F(AppDelegateTest, ViewThatCannotBeMadeIsAFailedStart) {
     EXPECT_EQ(CCDirector::sharedDirector()->getRunningScene(), nullptr);  // the loop never started
     delete app;
     CCEGLView::setBackendFactory(nullptr);
+}
+
+TEST_F(AppDelegateTest, FinishedLaunchRunsTheStartUpScreen) {
+    makeView();
+    AppDelegate* app = new AppDelegate();
+    EXPECT_TRUE(app->applicationDidFinishLaunching());
+    frametest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<InitScene*>(CCDirector::sharedDirector()->getRunningScene()), nullptr);
+    EXPECT_NE(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
+    delete app;
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForeground) {

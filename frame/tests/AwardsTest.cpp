@@ -10,6 +10,7 @@
 #include "CurrencyController.h"
 #include "DataController.h"
 #include "FrameTestSupport.h"
+#include "GameParameters.h"
 #include "NotificationNode.h"
 
 using namespace cocos2d;
@@ -121,6 +122,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         writeResource("Levels.plist", frametest::fixtureLevelsPlist());
+        setBMFFontName(frametest::writeFixtureFont(resources).c_str());
         DataController::initLevels();
         banners = new NotificationNode();
         banners->init();
@@ -146,6 +148,9 @@ TEST_F(GrantingTest, AwardGrantedOnceWithSoundRuvuZirAndBanner) {
     EXPECT_EQ(soundCount(), 1u);
     EXPECT_EQ(CurrencyController::getBalance(), 35);
     EXPECT_EQ(bannerCount(), 1u);
+    CCLabelBMFont* text = frametest::labelIn(banners->getCurrentNotification());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->getString(), "Achieved: 'Thats a Bingo'! 25 ruvu zir");
     EXPECT_TRUE(DataController::isAchievementUnlocked("1155612"));
 
     // Asked again (every later qualifying hole): nothing more, not even offline.

@@ -28,12 +28,7 @@ protected:
     }
     CCNode* current() { return banners->getCurrentNotification(); }
     float y() { return current() ? current()->getPosition().y : -1000; }
-    static CCLabelBMFont* labelOf(CCNode* banner) {
-        CCArray* children = banner->getChildren();
-        for (unsigned i = 0; i < children->count(); ++i)
-            if (auto* l = dynamic_cast<CCLabelBMFont*>(children->objectAtIndex(i))) return l;
-        return nullptr;
-    }
+    static CCLabelBMFont* labelOf(CCNode* banner) { return frametest::labelIn(banner); }
     NotificationNode* banners = nullptr;
 };
 

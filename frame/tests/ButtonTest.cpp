@@ -26,16 +26,6 @@ public:
     CCObject* lastSender = nullptr;
 };
 
-// A handler below the buttons: sees the touches nobody above claimed.
-class Probe : public CCObject, public CCTargetedTouchDelegate {
-public:
-    bool ccTouchBegan(CCTouch*, CCEvent*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
-
 enum Kind { Plain, Down, Arrow };
 
 class ButtonTest : public frametest::FrameTest {
@@ -48,7 +38,7 @@ protected:
         parent = CCNode::node();
         scene->addChild(parent);
         target = new Target();
-        probe = new Probe();
+        probe = new frametest::TouchProbe();
         CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(probe, 500, true);
     }
     void TearDown() override {
@@ -73,7 +63,7 @@ protected:
     CCScene* scene = nullptr;
     CCNode* parent = nullptr;
     Target* target = nullptr;
-    Probe* probe = nullptr;
+    frametest::TouchProbe* probe = nullptr;
 };
 
 TEST_F(ButtonTest, HitBoxesVisibilityEnabledAndScale) {
@@ -123,7 +113,7 @@ TEST_F(ButtonTest, HitBoxesVisibilityEnabledAndScale) {
         touch(kCCTouchPhaseEnded, c.x, c.y);
         EXPECT_EQ(target->fires, c.claimed ? 1 : 0);
         EXPECT_FALSE(b->getIsPressed());
-        if (c.claimed) EXPECT_EQ(target->lastSender, b);
+        if (c.claimed) { EXPECT_EQ(target->lastSender, b); }
 
         b->removeFromParentAndCleanup(true);
         parent->setIsVisible(true);
@@ -155,6 +145,22 @@ TEST_F(ButtonTest, ReleasingATouchDownButtonEndsTheAimHold) {
         touch(kCCTouchPhaseEnded, 600, 400);  // lifted elsewhere
         EXPECT_FALSE(GameState::instance()->getIsRotatingLeft()) << kind;
         EXPECT_EQ(target->fires, 1);  // fired on the begin only
+        target->fires = 0;
+        b->removeFromParentAndCleanup(true);
+        stepFrames(1);
+    }
+}
+
+TEST_F(ButtonTest, CancelledHoldEndsTheAimHoldWithoutFiring) {
+    for (Kind kind : {Down, Arrow}) {
+        SCOPED_TRACE(kind);
+        MenuItemSprite* b = make(kind);
+        touch(kCCTouchPhaseBegan, 100, 100);
+        GameState::instance()->setIsRotatingLeft(true);  // the handler started the turn
+        touch(kCCTouchPhaseCancelled, 100, 100);
+        EXPECT_FALSE(GameState::instance()->getIsRotatingLeft());
+        EXPECT_FALSE(b->getIsPressed());
+        EXPECT_EQ(target->fires, 1);  // the begin only
         target->fires = 0;
         b->removeFromParentAndCleanup(true);
         stepFrames(1);

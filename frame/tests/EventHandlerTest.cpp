@@ -2,6 +2,7 @@
 #include "CCDirector.h"
 #include "EventHandler.h"
 #include "FrameTestSupport.h"
+#include "GameParameters.h"
 #include "NotificationNode.h"
 #include "bps.h"
 #include "netstatus.h"
@@ -14,6 +15,7 @@ class EventHandlerTest : public frametest::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        setBMFFontName(frametest::writeFixtureFont(resources).c_str());
         makeView();
         runEmptyScene();
         banners = new NotificationNode();
@@ -46,6 +48,12 @@ TEST_F(EventHandlerTest, NetworkCheck) {
         EXPECT_EQ(EventHandler::instance()->verifyNetworkAvailable(), c.available);
         EXPECT_EQ(bannerCount(), c.bannersAfter);
     }
+    // The banner on show is the generic one with the notice.
+    ASSERT_NE(banners->getCurrentNotification(), nullptr);
+    CCLabelBMFont* text = frametest::labelIn(banners->getCurrentNotification());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->getString(), "You do not currently have a network connection.");
+    EXPECT_FLOAT_EQ(banners->getCurrentNotification()->getContentSize().width, 1024);
 }
 
 TEST_F(EventHandlerTest, EventsTheServiceDoesNotTakeGoToTheView) {

@@ -66,6 +66,8 @@ TEST_F(FadingTest, FadingSpritePassesItsOpacityOnOneLevel) {
     EXPECT_EQ(underPlain->getOpacity(), 255);
     // The colour as last set stays what getColor reports; the drawn colour darkens.
     EXPECT_EQ(row->getColor().r, 200);
+    EXPECT_EQ(row->getDisplayedColor().r, 200 * 128 / 255);
+    EXPECT_EQ(row->getDisplayedColor().b, 50 * 128 / 255);
 }
 
 TEST_F(FadingTest, SwipeHintBuildAndOpacity) {

@@ -120,6 +120,13 @@ std::string writeFixtureFont(const std::string& folder) {
     return "fixture.fnt";
 }
 
+CCLabelBMFont* labelIn(CCNode* node) {
+    CCArray* children = node ? node->getChildren() : nullptr;
+    for (unsigned i = 0; children && i < children->count(); ++i)
+        if (auto* label = dynamic_cast<CCLabelBMFont*>(children->objectAtIndex(i))) return label;
+    return nullptr;
+}
+
 void stepFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) CCDirector::sharedDirector()->drawScene(dt);
 }

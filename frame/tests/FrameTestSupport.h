@@ -7,7 +7,9 @@
 #include <string>
 
 #include "CCEGLView.h"
+#include "CCLabelBMFont.h"
 #include "CCScene.h"
+#include "CCTouchDelegateProtocol.h"
 #include "SimpleAudioEngine.h"
 
 namespace frametest {
@@ -29,6 +31,9 @@ void writePng(const std::string& path, int w, int h);
 // A one-glyph bitmap font "fixture.fnt" (page "fixture_0.png") in folder; returns its name.
 std::string writeFixtureFont(const std::string& folder);
 
+// The first direct child of node that is a bitmap-font label; null when there is none.
+cocos2d::CCLabelBMFont* labelIn(cocos2d::CCNode* node);
+
 // Frames of the director with a fixed time step (no waiting).
 void stepFrames(int n, float dt = 1.0f / 60);
 // Steps of 1/60 s until `seconds` have passed.
@@ -36,6 +41,17 @@ void runFor(float seconds);
 // A touch at a design point given with y up (as the game lays out), id 0 unless given.
 void touch(cocos2d::ccTouchPhase phase, float x, float y, int id = 0);
 void tap(float x, float y);
+
+// A targeted touch handler that claims every touch it is offered and counts the begins; put at
+// a priority to see which touches the handlers above it let through.
+class TouchProbe : public cocos2d::CCObject, public cocos2d::CCTargetedTouchDelegate {
+public:
+    bool ccTouchBegan(cocos2d::CCTouch*, cocos2d::CCEvent*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
 
 class FrameTest : public ::testing::Test {
 protected:

@@ -12,14 +12,6 @@ using namespace cocos2d;
 
 namespace {
 
-class Probe : public CCObject, public CCTargetedTouchDelegate {
-public:
-    bool ccTouchBegan(CCTouch*, CCEvent*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
 
 class NoticeLayerTest : public frametest::FrameTest {
 protected:
@@ -43,12 +35,7 @@ protected:
             if (auto* b = dynamic_cast<MenuItemSprite*>(children->objectAtIndex(i))) return b;
         return nullptr;
     }
-    static CCLabelBMFont* labelOf(NoticeLayer* box) {
-        CCArray* children = box->getChildren();
-        for (unsigned i = 0; i < children->count(); ++i)
-            if (auto* l = dynamic_cast<CCLabelBMFont*>(children->objectAtIndex(i))) return l;
-        return nullptr;
-    }
+    static CCLabelBMFont* labelOf(NoticeLayer* box) { return frametest::labelIn(box); }
     // The OK button sits at (512, 216).
     static void tapOk() { frametest::tap(512, 216); }
     CCScene* scene = nullptr;
@@ -80,8 +67,8 @@ TEST_F(NoticeLayerTest, LayoutAndLook) {
 }
 
 TEST_F(NoticeLayerTest, SwallowsEverythingBelowButOkWorks) {
-    Probe* below = new Probe();   // every screen button, the game layer, less urgent dialogs
-    Probe* above = new Probe();   // more urgent than the box
+    auto* below = new frametest::TouchProbe();  // every screen button, the game layer, less urgent dialogs
+    auto* above = new frametest::TouchProbe();  // more urgent than the box
     CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(below, -157, true);
     CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(above, -170, false);
     NoticeLayer* box = show();
@@ -108,6 +95,10 @@ TEST_F(NoticeLayerTest, PausedAfterFadeInClearedAtOkRemovedAfterFadeOut) {
     frametest::runFor(0.1f);
     EXPECT_TRUE(GameLink::getIsPaused());
     EXPECT_EQ(box->getOpacity(), 245);
+    // Only the layer's own colour fades; the text and the button are drawn at full opacity.
+    ASSERT_NE(labelOf(box), nullptr);
+    EXPECT_EQ(labelOf(box)->getOpacity(), 255);
+    EXPECT_EQ(okOf(box)->getOpacity(), 255);
 
     tapOk();
     EXPECT_FALSE(GameLink::getIsPaused());

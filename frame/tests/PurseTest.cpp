@@ -31,7 +31,7 @@ TEST_F(PurseTest, CreditsAndDebits) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.op == 'c') CurrencyController::credit(s.amount);
-        if (s.op == 'd') EXPECT_EQ(CurrencyController::debit(s.amount), s.ok);
+        if (s.op == 'd') { EXPECT_EQ(CurrencyController::debit(s.amount), s.ok); }
         if (s.op == 'p') CurrencyController::creditPurchase(static_cast<buckPurchase>(s.amount));
         EXPECT_EQ(CurrencyController::getBalance(), s.balance);
         reloadStore();  // every change is already in the file

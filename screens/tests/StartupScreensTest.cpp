@@ -218,4 +218,19 @@ TEST_F(StartupScreensTest, IntroLogoTimingsAndFadeToHome) {
     EXPECT_NE(dynamic_cast<HomeScene*>(ct::runningScene()), nullptr);
 }
 
+TEST_F(StartupScreensTest, IntroWithoutItsPicturesStillReachesHome) {
+    for (const char* logo : {"LogoEntry.png", "Logo-ice.png", "Logo-sticky.png", "Logo-super.png"})
+        std::filesystem::remove(res + "/" + logo);
+    startAndLoad();
+    IntroLayer* intro = introAfterFade();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getEntryLogo(), nullptr);
+    ct::runFor(4.4f);
+    EXPECT_EQ(ct::runningTransition(), nullptr);  // not before 4.5 s
+    ct::runFor(0.2f);
+    auto* fade = dynamic_cast<CCTransitionFade*>(ct::runningTransition());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_NE(dynamic_cast<HomeScene*>(fade->getInScene()), nullptr);
+}
+
 }  // namespace
