@@ -269,7 +269,7 @@ TEST_F(HttpClientTest, AbortStopsEveryCallback) {
     int before = served.load();
     submit();
     for (int i = 0; i < 500 && served.load() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the reply takes about 250 ms to send
     EXPECT_GT(PAL_DispatchQueue_Poll(context.mainQueue), 0);
     PAL_HttpClient_AbortCurrentRequest(client);
     sctest::pumpFor(context.mainQueue, 200);
