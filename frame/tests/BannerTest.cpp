@@ -5,6 +5,8 @@
 #include "CCLayerColor.h"
 #include "CCLog.h"
 #include "CCSprite.h"
+#include "CCSpriteBatchNode.h"
+#include "CCSpriteFrameCache.h"
 #include "FrameTestSupport.h"
 #include "GameParameters.h"
 #include "NotificationNode.h"
@@ -129,6 +131,36 @@ TEST_F(BannerTest, BannerKinds) {
     EXPECT_FLOAT_EQ(bux->getContentSize().width, win.width * 0.95f);
     ASSERT_NE(labelOf(bux), nullptr);
     EXPECT_FLOAT_EQ(labelOf(bux)->getScale(), 0.3f);
+    EXPECT_FLOAT_EQ(labelOf(bux)->getPosition().x, 4);  // no sheet loaded: no picture, the text stays
+}
+
+TEST_F(BannerTest, RuvuZirBannerShowsTheCurrencyIconFromTheSheet) {
+    frametest::writePng(resources + "/MainSpriteSheet.png", 64, 64);
+    writeResource("MainSpriteSheet.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>frames</key><dict><key>BuxBig.png</key><dict>"
+                  "<key>frame</key><string>{{0,0},{30,20}}</string><key>offset</key><string>{0,0}</string>"
+                  "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{30,20}}</string>"
+                  "<key>sourceSize</key><string>{30,20}</string></dict></dict>"
+                  "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+                  "<key>textureFileName</key><string>MainSpriteSheet.png</string>"
+                  "<key>size</key><string>{64,64}</string></dict></dict></plist>\n");
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet.plist");
+    banners->addGolfBuxNotification("AA");
+    CCNode* bux = current();
+    ASSERT_NE(bux, nullptr);
+    CCSpriteBatchNode* batch = nullptr;
+    for (unsigned i = 0; i < bux->getChildren()->count() && !batch; ++i)
+        batch = dynamic_cast<CCSpriteBatchNode*>(bux->getChildren()->objectAtIndex(i));
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->getChildrenCount(), 1u);
+    auto* icon = dynamic_cast<CCSprite*>(batch->getChildren()->objectAtIndex(0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FLOAT_EQ(icon->getScale(), 0.9f);
+    EXPECT_FLOAT_EQ(icon->getAnchorPoint().x, 0);
+    EXPECT_FLOAT_EQ(icon->getPosition().y, bux->getContentSize().height * 0.5f);
+    ASSERT_NE(labelOf(bux), nullptr);
+    EXPECT_FLOAT_EQ(labelOf(bux)->getPosition().x, 30 + 4);  // icon content width, unscaled
 }
 
 TEST_F(BannerTest, DestructorLogsAndLetsGoOfTheShownBanner) {
