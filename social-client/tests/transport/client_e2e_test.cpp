@@ -3,6 +3,7 @@
 // emulator saw it, the queue's rules, and a scripted failure at each step reaching the callback
 // with its result code. A platform event loop on the test's thread runs the library's work.
 #include "bps.h"
+#include "pal_dialog.h"
 #include "sc_client.h"
 #include "sc_server.h"
 #include "sc_session.h"
@@ -565,6 +566,29 @@ TEST_F(ClientTest, CreationChecksVersionAndSettings) {
     EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 0, onComplete), SC_NOT_SUPPORTED);
     EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 3, onComplete), SC_INVALID_ARGUMENT);
     EXPECT_EQ(SC_Client_CreateSocialController(client, nullptr, 0, onComplete), SC_INVALID_ARGUMENT);
+}
+
+int dialogsShown = 0;
+int declineConsent(const alert_dialog_view*, int, void*) {
+    dialogsShown++;
+    return 1; // "I Do Not Agree"
+}
+
+TEST_F(ClientTest, RefusedCreationLeavesNoClient) {
+    alert_dialog_set_presenter(declineConsent, nullptr);
+    SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+    dialogsShown = 0;
+    EXPECT_EQ(SC_Client_New(&client, &init, kGameId, kGameSecret, "1.0.1", "DBB", "en"), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(dialogsShown, 0); // refused before any dialog
+    EXPECT_EQ(SC_Client_New(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_EULA_REJECTED);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(client, nullptr);
+    alert_dialog_set_presenter(nullptr, nullptr);
+
+    std::remove((dir + "/pps/services/private/deviceproperties").c_str());
+    EXPECT_EQ(createClient(), SC_DEVICE_PERMISSION_DENIED);
+    EXPECT_EQ(client, nullptr);
+    EXPECT_TRUE(emulator->requests().empty());
 }
 
 TEST(SessionStakesTest, TiersFollowTheBalance) {
