@@ -174,6 +174,7 @@ protected:
     }
 
     void releaseAll() {
+        if (client) runFor(20); // let work that is already on its way finish first
         for (EchoController* c : controllers) SC_Object_Release(c);
         controllers.clear();
         if (client) {
