@@ -283,26 +283,42 @@ TEST_F(HttpClientTest, AbortStopsEveryCallback) {
 
 TEST_F(HttpClientTest, StalledServerTimesOutAndTheNextTransferCompletes) {
     std::atomic<int> calls{0};
+    std::atomic<bool> midBody{false};
     serve([&](const HttpRequest&) {
         HttpReply reply;
-        if (calls++ == 0) reply.stall = true;
         reply.body = "fine";
+        if (calls++ % 2 == 0) {
+            // Nothing at all, or the head and a few body bytes, then silence.
+            reply.body = bigBody();
+            if (midBody)
+                reply.stallAfterBodyBytes = 100;
+            else
+                reply.stall = true;
+        }
         return reply;
     });
     PAL_HttpClient_SetTimeouts(client, 2000, 1000);
-    auto start = std::chrono::steady_clock::now();
-    submit();
-    ASSERT_TRUE(pumpToFinish(15000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    ASSERT_EQ(recorder.events.size(), 2u);
-    EXPECT_EQ(recorder.events[0].kind, Event::Failed);
-    EXPECT_EQ(recorder.events[0].value, PAL_HTTP_IO_ERROR);
+    for (bool inBody : {false, true}) {
+        SCOPED_TRACE(inBody ? "stall in the body" : "stall before the reply");
+        midBody = inBody;
+        recorder = Recorder();
+        auto start = std::chrono::steady_clock::now();
+        submit();
+        ASSERT_TRUE(pumpToFinish(15000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(recorder.count(Event::Failed), 1);
+        EXPECT_EQ(recorder.count(Event::Status), inBody ? 1 : 0);
+        EXPECT_EQ(recorder.lastCount(), 0);
+        ASSERT_GE(recorder.events.size(), 2u);
+        EXPECT_EQ(recorder.events[recorder.events.size() - 2].kind, Event::Failed);
+        EXPECT_EQ(recorder.events[recorder.events.size() - 2].value, PAL_HTTP_IO_ERROR);
 
-    recorder = Recorder();
-    submit();
-    ASSERT_TRUE(pumpToFinish());
-    EXPECT_EQ(recorder.body, "fine");
-    server.releaseStalls();
+        recorder = Recorder();
+        submit();
+        ASSERT_TRUE(pumpToFinish());
+        EXPECT_EQ(recorder.body, "fine");
+        server.releaseStalls();
+    }
 }
 
 TEST_F(HttpClientTest, AbortOfAStalledTransferFreesTheThreadAtOnce) {
