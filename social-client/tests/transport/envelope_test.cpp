@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
@@ -189,6 +190,55 @@ TEST(EnvelopeTest, HandshakeReplyTable) {
             SC_Request_Release(r);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+int plainCallbacks = 0;
+
+// The ring on its own: the first request starts a handshake that is never answered here (nothing
+// runs the main queue), so everything after it stays queued.
+TEST(QueueTest, RingLimitAtomicAddAndCancel) {
+    PAL_Context context{};
+    ASSERT_EQ(PAL_DispatchQueue_New(&context.mainQueue), PAL_OK);
+    const uint8_t key[16] = {0};
+    SC_Server* server = nullptr;
+    ASSERT_EQ(SC_Server_New(&server, &context, 0, "https://127.0.0.1:9/bayeux", "u", "p", key, key, nullptr, nullptr), SC_OK);
+    auto counting = [](void*, SC_Error_t) { plainCallbacks++; };
+    std::vector<PlainRequest*> requests;
+    for (int i = 0; i < 30; ++i) {
+        PlainRequest* r = newPlain(SC_REQUEST_METHOD_GET, SC_REQUEST_FLAG_BEFORE_AUTH);
+        r->base.callback = counting;
+        requests.push_back(r);
+        ASSERT_EQ(SC_Server_AddRequest(server, &r->base), SC_OK);
+    }
+    EXPECT_EQ(server->busy, SC_SERVER_HANDSHAKE);
+    PlainRequest* three[3] = {newPlain(0, 0), newPlain(0, 0), newPlain(0, 0)};
+    SC_Request* batch[3] = {&three[0]->base, &three[1]->base, &three[2]->base};
+    EXPECT_EQ(SC_Server_AtomicAddRequests(server, 3, batch), SC_LIMIT_REACHED);
+    EXPECT_EQ(server->count, 30u); // none went in
+    EXPECT_EQ(SC_Request_GetRequestState(batch[0]), SC_REQUEST_STATE_NEW);
+    EXPECT_EQ(SC_Server_AtomicAddRequests(server, 2, batch), SC_OK);
+    EXPECT_EQ(server->count, 32u);
+    EXPECT_EQ(SC_Server_AddRequest(server, batch[2]), SC_LIMIT_REACHED); // the 33rd
+
+    // Cancelled while queued: completed at once, stays in the ring until it reaches the head.
+    SC_Server_CancelRequest(server, &requests[5]->base);
+    EXPECT_EQ(SC_Request_GetRequestState(&requests[5]->base), SC_REQUEST_STATE_COMPLETED);
+    EXPECT_EQ(SC_Request_GetRequestCompletionStatus(&requests[5]->base), SC_REQUEST_CANCELLED);
+    EXPECT_EQ(server->count, 32u);
+
+    SC_Server_Delete(server); // every queued request ends as cancelled
+    EXPECT_EQ(plainCallbacks, 0);
+    for (PlainRequest* r : requests) {
+        EXPECT_EQ(SC_Request_GetRequestState(&r->base), SC_REQUEST_STATE_COMPLETED);
+        SC_Request_Release(&r->base);
+    }
+    for (PlainRequest* r : three) SC_Request_Release(&r->base);
+    while (PAL_DispatchQueue_Poll(context.mainQueue) > 0) PAL_DispatchQueue_Process(context.mainQueue);
+    PAL_DispatchQueue_Free(context.mainQueue);
 }
 
 } // namespace
