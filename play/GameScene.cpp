@@ -1,7 +1,7 @@
 #include "GameScene.h"
 
 #include "GameState.h"
-#include "GameStateHud.h"
+#include "HoleOverlay.h"
 
 using namespace cocos2d;
 
@@ -18,13 +18,10 @@ GameScene* GameScene::node() {
 bool GameScene::init() {
     if (!CCScene::init()) return false;
     GameState* state = GameState::instance();
-#if PLAY_HAVE_BACKGROUND_LAYER
+    // Background behind, the hole in the middle, the heads-up display in front (each when there).
     if (state->getBackgroundLayer()) addChild(state->getBackgroundLayer());
-#endif
     if (state->getLayer()) addChild(state->getLayer());
-#if PLAY_HAVE_OVERLAY_LAYER
     if (state->getOverlayLayer()) addChild(state->getOverlayLayer());
-#endif
     return true;
 }
 

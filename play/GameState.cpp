@@ -4,7 +4,7 @@
 #include "CourseObjects.h"
 #include "DataController.h"
 #include "GameScene.h"
-#include "GameStateHud.h"
+#include "HoleOverlay.h"
 #include "LevelPower.h"
 #include "ManSprite.h"
 #include "MyContactListener.h"
@@ -16,20 +16,6 @@ using namespace cocos2d;
 namespace {
 
 GameState g_gameState;
-
-// The announcement of the power-up an egg unlocks (built by the screens).
-template <class Layer>
-void showPowerUnlock(CCNode* scene) {
-    if constexpr (requires(Layer* l) { l->initWithPower(powerAirBrakes); }) {
-        Layer* layer = new Layer();
-        if (layer->initWithPower(powerAirBrakes)) {
-            layer->autorelease();
-            scene->addChild(layer);
-        } else {
-            delete layer;
-        }
-    }
-}
 
 }  // namespace
 
@@ -126,11 +112,9 @@ void GameState::dropHole() {
 
 // ---- retained properties ----------------------------------------------------------------------
 
-void GameState::setBackgroundLayer(BackgroundLayer* layer) {
-#if PLAY_HAVE_BACKGROUND_LAYER
+void GameState::setBackgroundLayer(CCLayer* layer) {
     CC_SAFE_RETAIN(layer);
     CC_SAFE_RELEASE(m_pBackgroundLayer);
-#endif
     m_pBackgroundLayer = layer;
 }
 
@@ -212,9 +196,8 @@ void GameState::unlockEgg(int egg) {
     if (egg == 7) {
         DataController::unlockAchievement(1155832);
         DataController::setPowerUnlocked(7, true);
-#if PLAY_HAVE_POWER_UNLOCK_LAYER
-        if (m_pGameLayer && m_pGameLayer->getParent()) showPowerUnlock<PowerUnlockLayer>(m_pGameLayer->getParent());
-#endif
+        // The announcement of the new power-up, PowerUnlockLayer::initWithPower(7) added to the game
+        // scene (m_pGameLayer's parent), goes here once the screens provide that layer.
     }
     DataController::setEggUnlocked(egg, true);
 }
@@ -236,7 +219,5 @@ void GameState::playSound(const char* name, BikeSprite* ball) {
 }
 
 void GameState::showStrokes() {
-#if PLAY_HAVE_OVERLAY_LAYER
     if (m_pOverlayLayer) m_pOverlayLayer->setStroke(m_nLevelShotsTaken);
-#endif
 }

@@ -10,8 +10,7 @@
 #include "cocos2d.h"
 
 class GameLayer;
-class OverlayLayer;
-class BackgroundLayer;
+class HoleOverlay;
 class BikeSprite;
 class ManSprite;
 class FlagSprite;
@@ -58,12 +57,14 @@ public:
     GS_PROPERTY(bool, HasHitSand, m_bHasHitSand)
     GS_PROPERTY(bool, HasHitGreen, m_bHasHitGreen)
     GS_PROPERTY(int, NumberOfHazardsFrozen, m_nNumberOfHazardsFrozen)
-    GS_PROPERTY(OverlayLayer*, OverlayLayer, m_pOverlayLayer)
+    // The heads-up display (not retained; see HoleOverlay.h). Null while the hole has none.
+    GS_PROPERTY(HoleOverlay*, OverlayLayer, m_pOverlayLayer)
     GS_PROPERTY(cocos2d::CCSprite*, ArrowSprite, m_pArrowSprite)
 
 public:
-    virtual BackgroundLayer* getBackgroundLayer() { return m_pBackgroundLayer; }
-    virtual void setBackgroundLayer(BackgroundLayer* layer);
+    // The course background behind the game layer (retained); null while the hole has none.
+    virtual cocos2d::CCLayer* getBackgroundLayer() { return m_pBackgroundLayer; }
+    virtual void setBackgroundLayer(cocos2d::CCLayer* layer);
     virtual cocos2d::CCArray* getPowerArray() { return m_pPowerArray; }
     virtual void setPowerArray(cocos2d::CCArray* array);
     virtual cocos2d::CCArray* getPowerCopyArray() { return m_pPowerCopyArray; }
@@ -160,7 +161,7 @@ private:
     cocos2d::CCParticleSystemQuad* m_pNitroParticles;
     MyParticleSystem* m_pHoleParticles;
     std::vector<GreenArea> m_greens;
-    BackgroundLayer* m_pBackgroundLayer;
+    cocos2d::CCLayer* m_pBackgroundLayer;
     cocos2d::CCArray* m_pPowerArray;
     cocos2d::CCArray* m_pPowerCopyArray;
     cocos2d::CCMutableArray<cocos2d::CCNode*>* m_pBoundaryList;

@@ -8,7 +8,7 @@
 #include "DataController.h"
 #include "GameScene.h"
 #include "GameState.h"
-#include "GameStateHud.h"
+#include "HoleOverlay.h"
 #include "LevelFile.h"
 #include "ManSprite.h"
 #include "MyContactListener.h"
@@ -20,18 +20,6 @@ using play::kPixelsPerMeter;
 namespace {
 
 std::string asText(CCString* s) { return s ? s->m_sString : std::string(); }
-std::string asText(const std::string& s) { return s; }
-std::string asText(const char* s) { return s ? s : ""; }
-
-// The course pack being played, when the game frame provides it.
-template <class D>
-std::string currentLevelPack() {
-    if constexpr (requires { D::getToLevelPack(); }) {
-        return asText(D::getToLevelPack());
-    } else {
-        return std::string();
-    }
-}
 
 bool readResource(const std::string& relative, std::string* text) {
     std::string path = CCFileUtils::fullPath(relative);
@@ -154,7 +142,10 @@ bool GameState::loadLevel(CCString* levelName, CCString* worldName) {
     CCLog("level width: %i", width);
 
     // ---- 5. objects
-    const bool raisedBubbles = currentLevelPack<DataController>() == "LevelGroup1";
+    // Bubbles sit 5 px higher on the courses of the second pack: the pack that lists this course,
+    // which is the pack the player chose it from.
+    CCString worldText(world);
+    const bool raisedBubbles = asText(DataController::getLevelPackForWorld(&worldText)) == "LevelGroup1";
     std::vector<CCNode*> hazards, torches, bubbles;  // autoreleased nodes, added below in this call
     for (const play::LevelObject& o : objects) {
         switch (o.kind) {
@@ -409,34 +400,18 @@ bool GameState::loadLevel(CCString* levelName, CCString* worldName) {
         m_pNitroParticles->stopSystem();
     }
 
-    // ---- 14. first-visit tips (shown on the heads-up display)
-#if PLAY_HAVE_TIP_LAYER && PLAY_HAVE_OVERLAY_LAYER
-    if (!m_bIsMultiplayerGame && m_pOverlayLayer) {
-        int tip = 0;
-        if (world == "World32" && level == "Level3") tip = 2;
-        else if (world == "World4" && level == "Level3") tip = 3;
-        else if (world == "World33" && level == "Level6") tip = 3;
-        if (tip && !DataController::hasPassedTip(tip)) {
-            TipLayer* layer = new TipLayer();
-            if (layer->initWithTip(tip)) {
-                layer->autorelease();
-                m_pOverlayLayer->addChild(layer);
-            } else {
-                delete layer;
-            }
-        }
-    }
-#endif
+    // ---- 14. first-visit tips. Unless the multiplayer mark is set, a tip not yet passed
+    // (DataController::hasPassedTip) is added to the heads-up display as a TipLayer
+    // (initWithTip): tip 2 on World32/Level3, tip 3 on World4/Level3 and World33/Level6. The tips
+    // come with their layer; until then a hole starts without them.
     return m_pBall != nullptr && m_pFlag != nullptr && m_pGolfer != nullptr;
 }
 
 void GameState::scrollFinished() {
     m_bCanAdjust = true;
     m_bIsPaused = false;
-#if PLAY_HAVE_OVERLAY_LAYER
     if (m_pOverlayLayer) {
         m_pOverlayLayer->setIsVisible(true);
         m_pOverlayLayer->runAction(CCEaseExponentialOut::actionWithAction(CCScaleTo::actionWithDuration(1.0f, 1.0f)));
     }
-#endif
 }

@@ -6,7 +6,6 @@
 #include "DataController.h"
 #include "GameScene.h"
 #include "GameState.h"
-#include "GameStateHud.h"
 #include "HazardNotices.h"
 #include "ManSprite.h"
 #include "MyContactListener.h"

@@ -250,3 +250,51 @@ TEST_F(LevelLoad, ClearingTheGameLayerDropsTheTerrain) {
     // A new hole loads after the menus cleared the old one.
     EXPECT_TRUE(load(flatLevel("START{100,396}")));
 }
+
+TEST_F(LevelLoad, PhysicsConventionsOfALoadedHole) {
+    ASSERT_TRUE(load(flatLevel("START{100,396}", "WATER{300,400:20/100}\r\nPOWER{200,300:-1}\r\nTORCH{900,380}\r\n")));
+    GameState* state = GameState::instance();
+    b2World* world = state->getWorld();
+    EXPECT_EQ(world->GetGravity().x, 0.0f);
+    EXPECT_FLOAT_EQ(world->GetGravity().y, -9.6f);
+    EXPECT_TRUE(world->GetContinuousPhysics());
+    b2Body* ball = state->getBikeSprite()->getb2body();
+    int moving = 0;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody) continue;
+        ++moving;
+        EXPECT_EQ(b, ball) << "only the ball moves";
+    }
+    EXPECT_EQ(moving, 1);
+    EXPECT_EQ(ball->GetType(), b2_dynamicBody);
+    EXPECT_TRUE(ball->IsBullet());
+    EXPECT_FALSE(ball->IsSleepingAllowed());
+    EXPECT_TRUE(ball->IsAwake());
+    // 10 scene pixels to the metre: START{100,396} is the scene point (100, 116).
+    EXPECT_FLOAT_EQ(ball->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(ball->GetPosition().y, 11.6f);
+}
+
+TEST_F(LevelLoad, BubblesOfTheSecondPackSitFivePixelsHigher) {
+    writeFile(resources + "/Levels.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+              "<key>LevelGroup0</key><array><string>World1</string></array>\n"
+              "<key>LevelGroup1</key><array><string>World11</string></array>\n"
+              "</dict></plist>\n");
+    DataController::initLevels();
+    struct LevelListReset {
+        ~LevelListReset() { DataController::resetForTests(); }
+    } reset;
+    struct Row {
+        const char* world;
+        float bubbleY;  // metres
+    };
+    for (const Row& row : {Row{"World1", 21.2f}, Row{"World11", 21.7f}, Row{"World99", 21.2f}}) {
+        FixtureLevel level = flatLevel("START{100,396}", "POWER{200,300:-1}\r\n");
+        level.world = row.world;
+        ASSERT_TRUE(load(level)) << row.world << "\n" << logText();
+        std::vector<PowerSprite*> bubbles = childrenOf<PowerSprite>(GameState::instance()->getLayer());
+        ASSERT_EQ(bubbles.size(), 1u);
+        EXPECT_FLOAT_EQ(bubbles[0]->getb2body()->GetPosition().y, row.bubbleY) << row.world;
+    }
+}

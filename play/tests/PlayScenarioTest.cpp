@@ -8,6 +8,7 @@
 #include "GameScene.h"
 #include "GameState.h"
 #include "HazardNotices.h"
+#include "HoleOverlay.h"
 #include "ManSprite.h"
 #include "MyContactListener.h"
 #include "MyParticleSystem.h"
@@ -201,6 +202,59 @@ TEST_F(Play, WaterAfterAShotAddsThePenaltyAndResetsToTheShotPoint) {
     EXPECT_FLOAT_EQ(ballBody()->GetPosition().y, shotPoint.y);
     EXPECT_FALSE(play::b2::isActive(ballBody()));
     EXPECT_TRUE(state()->bikeCanHit(ball())) << "the next shot may be played from there";
+}
+
+namespace {
+
+// A heads-up display that records the stroke counts the hole shows on it.
+class RecordingOverlay : public HoleOverlay {
+public:
+    static RecordingOverlay* node() {
+        RecordingOverlay* overlay = new RecordingOverlay();
+        overlay->init();
+        overlay->autorelease();
+        return overlay;
+    }
+    void setStroke(int strokes) override { shown.push_back(strokes); }
+    std::vector<int> shown;
+};
+
+}  // namespace
+
+TEST_F(Play, HeadsUpDisplayAndBackgroundFrameTheHole) {
+    // Handed over before the load, the display hidden and enlarged, as the start of a hole does.
+    RecordingOverlay* overlay = RecordingOverlay::node();
+    overlay->retain();  // the game state only points at it
+    overlay->setIsVisible(false);
+    overlay->setScale(1.5f);
+    CCLayer* background = CCLayer::node();
+    state()->setOverlayLayer(overlay);
+    state()->setBackgroundLayer(background);
+    play(flatLevel("START{100,396}", "WATER{180,400:20/300}\r\n"));
+    EXPECT_EQ(background->retainCount(), 2u) << "held by the game state and the scene";
+    CCArray* layers = ct::runningScene()->getChildren();
+    ASSERT_EQ(layers->count(), 3u);
+    EXPECT_EQ(layers->objectAtIndex(0), background);
+    EXPECT_EQ(layers->objectAtIndex(1), state()->getLayer());
+    EXPECT_EQ(layers->objectAtIndex(2), overlay);
+
+    EXPECT_FALSE(overlay->getIsVisible()) << "hidden during the opening flight";
+    skipFlight();
+    EXPECT_TRUE(overlay->getIsVisible());
+    ct::runFor(1.1f);
+    EXPECT_FLOAT_EQ(overlay->getScale(), 1.0f);
+
+    // The shot and the water penalty each show the new count.
+    ASSERT_TRUE(untilStrikable());
+    ball()->setShotAngle(-20);
+    twoTapsOnGo(-30.0f);
+    ASSERT_TRUE(ct::runUntil([this] { return ball()->getDidHitWater(); }, 5));
+    EXPECT_EQ(overlay->shown, (std::vector<int>{1, 2}));
+
+    state()->clearBackgroundLayer();
+    EXPECT_EQ(background->retainCount(), 1u) << "only the scene holds it now";
+    state()->setOverlayLayer(nullptr);
+    overlay->release();
 }
 
 TEST_F(Play, SandStopsTheBallWhereItLands) {
