@@ -122,6 +122,9 @@ PAL_Error_t PAL_Init(PAL_Context** out, SC_InitData* record) {
 
     PAL_Error_t error = PAL_LoadDeviceInfo(context);
     if (error != PAL_OK) {
+        // The queue goes with the context: the record must not keep naming it, or the next
+        // start with this record would take the freed queue for one of the game's own.
+        if (context->ownsQueue) record->mainQueue = nullptr;
         PAL_Close(context);
         return error;
     }

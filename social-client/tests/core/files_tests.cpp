@@ -333,6 +333,21 @@ TEST_F(Startup, MissingPrivateDevicePropertiesDenyTheStart) {
     EXPECT_EQ(start(), PAL_DEV_PERMISSION_DENIED);
     EXPECT_EQ(context, nullptr);
     EXPECT_TRUE(sctest::LogCapture::has("Failed to open /pps/services/private/deviceproperties\n"));
+    // The queue made for that start went with it: the record names none, and a later start with
+    // the same record makes a fresh one that carries work to the main loop.
+    EXPECT_EQ(record.mainQueue, nullptr);
+    sctest::writePrivateDeviceProperties(env.pps, "PIN1", "SERIAL1");
+    ASSERT_EQ(start(), PAL_OK);
+    EXPECT_EQ(record.mainQueue, context->mainQueue);
+    EXPECT_TRUE(context->ownsQueue);
+    int ran = 0;
+    PAL_DeferredCallData call{[](void* argument) { ++*static_cast<int*>(argument); }, &ran};
+    ASSERT_EQ(PAL_DeferredCall(context, &call), PAL_OK);
+    bps_event_t* event = nullptr;
+    ASSERT_EQ(bps_get_event(&event, 0), BPS_SUCCESS);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(SC_HandleBPSEvent(&record, event), 0);
+    EXPECT_EQ(ran, 1);
 }
 
 TEST_F(Startup, TheSystemLanguageChoosesTheRow) {
