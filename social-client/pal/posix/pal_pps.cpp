@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,26 +49,41 @@ void makeFolders(const std::string& folder) {
     }
 }
 
+// Written beside the object and renamed over it, so that an interrupted start never leaves a
+// half-written object (a device object without its keys would keep the client from starting).
 void writeObject(const std::string& path, const std::string& text) {
     makeFolders(path.substr(0, path.find_last_of('/')));
-    std::ofstream out(path, std::ios::trunc);
-    out << text;
+    std::string temporary = path + ".new-" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }
 
-std::string machineId() {
+// 40 hexadecimal digits that stand for this machine: a hash of its machine id (or, without
+// one, of its host name) under a label of our own, so the store never holds the id itself.
+std::string machineDigits() {
     std::ifstream in("/etc/machine-id");
     std::string id;
     std::getline(in, id);
     if (id.size() < 16) {
         char host[256] = "ruvu-device";
         gethostname(host, sizeof host - 1);
-        uint8_t digest[PAL_SHA1_DIGEST_SIZE];
-        PAL_SHA1(host, digest, std::strlen(host));
-        char hex[2 * PAL_SHA1_DIGEST_SIZE + 1];
-        for (int i = 0; i < PAL_SHA1_DIGEST_SIZE; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-        id = hex;
+        host[sizeof host - 1] = '\0';
+        id = host;
     }
-    return id;
+    std::string labelled = "ruvu-golf device properties:" + id;
+    uint8_t digest[PAL_SHA1_DIGEST_SIZE];
+    PAL_SHA1(labelled.data(), digest, labelled.size());
+    char hex[2 * PAL_SHA1_DIGEST_SIZE + 1];
+    for (int i = 0; i < PAL_SHA1_DIGEST_SIZE; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return hex;
 }
 
 // Objects a device has from the factory.
@@ -82,9 +98,9 @@ void seedObject(const std::string& objectPath, const std::string& file) {
         }
         writeObject(file, "@deviceproperties\ndevice_os::" + os + "\nscmbundle::" + release + "\n");
     } else if (objectPath == "/pps/services/private/deviceproperties") {
-        std::string id = machineId();
-        writeObject(file, "@deviceproperties\ndevicepin::0x" + id.substr(0, 8) + "\ndeviceserialnumber::" +
-                              id.substr(8) + "\n");
+        std::string digits = machineDigits();
+        writeObject(file, "@deviceproperties\ndevicepin::0x" + digits.substr(0, 8) + "\ndeviceserialnumber::" +
+                              digits.substr(8) + "\n");
     } else if (objectPath == "/pps/system/settings") {
         const char* lang = std::getenv("LANG");
         std::string code = lang ? lang : "en_US";

@@ -184,15 +184,30 @@ TEST(PropertyStore, DefaultRootIsFilledInFromThisMachine) {
     EXPECT_EQ(PAL_LoadDeviceInfo(&first), PAL_OK);
     EXPECT_TRUE(sctest::fileExists(dir / "pps/services/deviceproperties"));
     EXPECT_TRUE(sctest::fileExists(dir / "pps/services/private/deviceproperties"));
+    EXPECT_FALSE(sctest::fileExists(dir / ("pps/services/deviceproperties.new-" + std::to_string(getpid()))));
     EXPECT_EQ(PAL_LoadDeviceInfo(&second), PAL_OK);
     ASSERT_NE(first.deviceUniqueIdentifier, nullptr);
     EXPECT_EQ(std::strlen(first.deviceUniqueIdentifier), 28u);
     EXPECT_STREQ(first.deviceUniqueIdentifier, second.deviceUniqueIdentifier); // stable
+    // The private object holds values derived from the machine id, never the id itself.
+    std::string privateText = sctest::readFile(dir / "pps/services/private/deviceproperties");
+    EXPECT_NE(privateText.find("devicepin::0x"), std::string::npos) << privateText;
+    std::string machineId = sctest::readFile("/etc/machine-id");
+    while (!machineId.empty() && (machineId.back() == '\n' || machineId.back() == '\r')) machineId.pop_back();
+    if (machineId.size() >= 16) {
+        EXPECT_EQ(privateText.find(machineId.substr(0, 8)), std::string::npos) << privateText;
+        EXPECT_EQ(privateText.find(machineId.substr(8)), std::string::npos) << privateText;
+    }
+    // An object that exists is read as it is, never replaced.
+    sctest::writePrivateDeviceProperties(dir / "pps", "PIN1", "SERIAL1");
+    PAL_Context third{};
+    EXPECT_EQ(PAL_LoadDeviceInfo(&third), PAL_OK);
+    EXPECT_STREQ(third.deviceUniqueIdentifier, "eF1DbMY+ckCuYVraNZjnqJ+i5vY=");
     char language[20];
     PAL_EULA_ReadSystemLanguage(language, sizeof language);
     EXPECT_GT(std::strlen(language), 0u);
     EXPECT_EQ(chdir(old), 0);
-    for (PAL_Context* c : {&first, &second}) {
+    for (PAL_Context* c : {&first, &second, &third}) {
         PAL_Free(c->systemName);
         PAL_Free(c->systemVersion);
         PAL_Free(c->deviceUniqueIdentifier);
