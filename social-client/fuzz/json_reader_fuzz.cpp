@@ -67,7 +67,12 @@ extern const SC_JSONField kFields[] = {
     {nullptr, 0, 0, 0, onFinish},
 };
 
+// Malformed input is the rule here: keep its log lines out of the run's output.
+static void discardLogLine(const char*) {}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (PAL_LOG_SetLogWriter(discardLogLine), true);
+    (void)quiet;
     if (size == 0) return 0;
     unsigned flags = data[0] & (SC_JSON_BINDING_STRICT);
     size_t piece = (data[0] >> 2) + 1;

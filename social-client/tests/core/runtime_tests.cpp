@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -460,15 +461,32 @@ TEST(ErrorNames, PlatformCodes) {
         {19, "invalid PAL_Error_t"},
         {-1, "invalid PAL_Error_t"},
     };
-    for (auto [code, name] : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto [code, name] = cases[i];
         EXPECT_STREQ(PAL_MapErrorToStr(code), name) << code;
-        if (code >= 0 && code <= 18) EXPECT_EQ(code, static_cast<int>(&name - &name) + code);
+        // The named codes are listed in table order: each has the value of its place, 0 to 18.
+        if (i < 19) {
+            EXPECT_EQ(code, static_cast<int>(i)) << name;
+        }
     }
-    EXPECT_EQ(PAL_DEV_PERMISSION_DENIED, 18);
-    EXPECT_EQ(SC_EULA_REJECTED, 16);
-    EXPECT_EQ(SC_REQUEST_CANCELLED, 105);
-    EXPECT_EQ(SC_FILE_IO_ERROR, 400);
-    EXPECT_EQ(SC_PARSE_ERROR, 10000);
+}
+
+TEST(ErrorNames, LibraryCodesKeepTheirValues) {
+    // The game and the service's replies are mapped onto these numbers; a renumbered code would
+    // change what a caller is told.
+    const std::pair<SC_Error_t, int> cases[] = {
+        {SC_OK, 0}, {SC_OUT_OF_MEMORY, 1}, {SC_NOT_SUPPORTED, 2}, {SC_PLATFORM_ERROR, 4}, {SC_INVALID_STATE, 5},
+        {SC_AWARD_NOT_FOUND, 6}, {SC_KEY_NOT_FOUND, 7}, {SC_AWARDS_BUNDLE_NOT_FOUND, 8}, {SC_INVALID_ARGUMENT, 9},
+        {SC_NOT_AUTHENTICATED, 10}, {SC_AWARDS_BUNDLE_INVALID, 11}, {SC_ACHIEVEMENTS_BUSY, 12},
+        {SC_SCORE_FORMATTER_CONFIG_NOT_FOUND, 13}, {SC_SCORE_FORMATTER_CONFIG_INVALID, 14}, {SC_INVALID_UTF8, 15},
+        {SC_EULA_REJECTED, 16}, {SC_DEVICE_PERMISSION_DENIED, 17}, {SC_HTTP_ERROR, 100}, {SC_OUT_OF_RANGE, 101},
+        {SC_INVALID_RESPONSE, 102}, {SC_HANDSHAKE_FAILED, 103}, {SC_UNEXPECTED_STATUS, 104},
+        {SC_REQUEST_CANCELLED, 105}, {SC_LIMIT_REACHED, 106}, {SC_HANDSHAKE_ERROR_111, 107},
+        {SC_BALANCE_TOO_LOW, 200}, {SC_CHALLENGE_NOT_PLAYABLE, 201}, {SC_CHALLENGE_NOT_REJECTABLE, 202},
+        {SC_NO_CHALLENGE, 203}, {SC_CHALLENGE_MODE_MISMATCH, 204}, {SC_USER_VALIDATION_FAILED, 300},
+        {SC_CONTEXT_CONFLICT, 301}, {SC_FILE_IO_ERROR, 400}, {SC_PARSE_ERROR, 10000}, {SC_FILE_NOT_FOUND, 10001},
+    };
+    for (auto [code, value] : cases) EXPECT_EQ(static_cast<int>(code), value);
 }
 
 // ---------------------------------------------------------------------------------------------
