@@ -263,7 +263,10 @@ def main():
         # decoded file stays clear of full scale
         for _ in range(8):
             write_wav(wav, sig)
-            subprocess.run([a.oggenc, "-Q", "-q", "3", "-o", out + ".tmp", wav], check=True)
+            # a fixed stream serial per file keeps the output the same from build to build
+            serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
+            subprocess.run([a.oggenc, "-Q", "-q", "3", "-s", serial, "-o", out + ".tmp", wav],
+                           check=True)
             subprocess.run([a.oggdec, "-Q", "-o", back, out + ".tmp"], check=True)
             with wave.open(back) as w:
                 pcm = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
