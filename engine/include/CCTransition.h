@@ -43,6 +43,8 @@ public:
 protected:
     // Hooks for drawing: the default shows the out-scene for the first half, the in-scene after.
     virtual void drawScenes();
+    // The out-scene exits (with cleanup when it is no longer on the stack) and is let go.
+    void leaveOutScene();
 
     CCScene* m_pInScene;   // retained
     CCScene* m_pOutScene;  // retained while the transition holds it

@@ -28,8 +28,11 @@ void addResetHook(std::function<void()> hook);
 void resetEngine();
 
 // A fresh engine for one test: resets, starts the platform services on this thread and creates a
-// headless view (or through the installed backend factory) of the given window size. The
-// destructor resets again and shuts the platform services down.
+// headless view (or through the installed backend factory) of the given window size. The user
+// defaults go to "data/UserDefault.xml" in a temporary folder of the session's own (under
+// RUVU_TEST_TMP, TMPDIR or /tmp), so tests running in parallel never share a file; a test may
+// still point them elsewhere. The destructor resets again, removes that folder and shuts the
+// platform services down.
 class EngineSession {
 public:
     explicit EngineSession(int width = 1024, int height = 600);
@@ -38,10 +41,13 @@ public:
     EngineSession& operator=(const EngineSession&) = delete;
     CCEGLView* view() const { return m_view; }
     bool created() const { return m_created; }
+    // The session's temporary folder (empty when it could not be made).
+    const std::string& tempDir() const { return m_tempDir; }
 
 private:
     CCEGLView* m_view;
     bool m_created;
+    std::string m_tempDir;
 };
 
 // ---- frames

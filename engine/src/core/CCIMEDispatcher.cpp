@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CCEGLView.h"
+#include "CCKeepAlive.h"
 #include "CCLog.h"
 #include "CCObject.h"
 
@@ -36,19 +37,6 @@ void CCIMEDispatcher::purgeSharedDispatcher() {
     s_sharedIME = nullptr;
     delete dispatcher;
 }
-
-namespace {
-// Keeps a delegate that is an engine object alive while it is called.
-struct KeepAlive {
-    CCObject* object;
-    explicit KeepAlive(CCIMEDelegate* d) : object(dynamic_cast<CCObject*>(d)) {
-        if (object) object->retain();
-    }
-    ~KeepAlive() {
-        if (object) object->release();
-    }
-};
-}  // namespace
 
 static void setKeyboard(bool open) {
     if (CCEGLView* view = CCEGLView::sharedOpenGLView()) view->setIMEKeyboardState(open);
@@ -106,13 +94,13 @@ void CCIMEDispatcher::dispatchInsertText(const char* text, int len) {
     const char* newline = static_cast<const char*>(std::memchr(text, '\n', length));
     size_t before = newline ? static_cast<size_t>(newline - text) : length;
     if (before > 0 && m_pAttached) {
-        KeepAlive keep(m_pAttached);
+        CCKeepAlive keep(m_pAttached);
         m_pAttached->insertText(text, static_cast<int>(before));
     }
     if (newline && m_pAttached) {
         // Return ends input: the field lets go of the keyboard; the text is not inserted.
         CCIMEDelegate* delegate = m_pAttached;
-        KeepAlive keep(delegate);
+        CCKeepAlive keep(delegate);
         m_pAttached = nullptr;
         setKeyboard(false);
         delegate->didDetachWithIME();
@@ -121,7 +109,7 @@ void CCIMEDispatcher::dispatchInsertText(const char* text, int len) {
 
 void CCIMEDispatcher::dispatchDeleteBackward() {
     if (m_pAttached) {
-        KeepAlive keep(m_pAttached);
+        CCKeepAlive keep(m_pAttached);
         m_pAttached->deleteBackward();
     }
 }

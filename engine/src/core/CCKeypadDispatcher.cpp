@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CCDirector.h"
+#include "CCKeepAlive.h"
 #include "CCObject.h"
 
 namespace cocos2d {
@@ -75,14 +76,12 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType type) {
     for (size_t i = 0; i < count; ++i) {
         if (m_entries[i].dead) continue;
         CCKeypadDelegate* delegate = m_entries[i].delegate;
-        CCObject* object = dynamic_cast<CCObject*>(delegate);
-        if (object) object->retain();
+        CCKeepAlive keep(delegate);
         if (type == kTypeBackClicked) {
             delegate->keyBackClicked();
         } else if (type == kTypeMenuClicked) {
             delegate->keyMenuClicked();
         }
-        if (object) object->release();
         delivered = true;
     }
     --m_nDispatchDepth;

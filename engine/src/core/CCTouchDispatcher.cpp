@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CCDirector.h"
+#include "CCKeepAlive.h"
 #include "CCLog.h"
 
 namespace cocos2d {
@@ -179,17 +180,6 @@ bool CCTouchDispatcher::blockedByTransition() const {
 }
 
 namespace {
-// Keeps a delegate that is an engine object alive while it is called.
-struct KeepAlive {
-    CCObject* object;
-    explicit KeepAlive(CCTouchDelegate* d) : object(dynamic_cast<CCObject*>(d)) {
-        if (object) object->retain();
-    }
-    ~KeepAlive() {
-        if (object) object->release();
-    }
-};
-
 bool contains(const std::vector<CCTouch*>& list, CCTouch* touch) {
     return std::find(list.begin(), list.end(), touch) != list.end();
 }
@@ -220,7 +210,7 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
             if (index == CCTOUCHBEGAN) {
                 bool took;
                 {
-                    KeepAlive keep(h->delegate);
+                    CCKeepAlive keep(h->delegate);
                     took = h->delegate->ccTouchBegan(touch, event);
                 }
                 if (took && !h->dead) {
@@ -233,7 +223,7 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
                 if (index == CCTOUCHENDED || index == CCTOUCHCANCELLED) {
                     h->claimed.erase(std::find(h->claimed.begin(), h->claimed.end(), touch));
                 }
-                KeepAlive keep(h->delegate);
+                CCKeepAlive keep(h->delegate);
                 switch (index) {
                     case CCTOUCHMOVED: h->delegate->ccTouchMoved(touch, event); break;
                     case CCTOUCHENDED: h->delegate->ccTouchEnded(touch, event); break;
@@ -250,7 +240,7 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
     for (size_t i = 0; i < standardCount && remaining->count() > 0; ++i) {
         Handler* h = m_standard[i];
         if (h->dead) continue;
-        KeepAlive keep(h->delegate);
+        CCKeepAlive keep(h->delegate);
         switch (index) {
             case CCTOUCHBEGAN: h->delegate->ccTouchesBegan(remaining, event); break;
             case CCTOUCHMOVED: h->delegate->ccTouchesMoved(remaining, event); break;

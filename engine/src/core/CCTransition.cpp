@@ -61,6 +61,16 @@ void CCTransitionScene::onEnter() {
     if (m_pInScene && !m_pInScene->getIsRunning()) m_pInScene->onEnter();
 }
 
+void CCTransitionScene::leaveOutScene() {
+    CCScene* out = m_pOutScene;
+    m_pOutScene = nullptr;
+    if (!out) return;
+    if (out->getIsRunning()) out->onExit();
+    // Replaced: it is done for; pushed over: it comes back intact when the top is popped.
+    if (!CCDirector::sharedDirector()->isSceneInStack(out)) out->cleanup();
+    out->release();
+}
+
 void CCTransitionScene::step(ccTime dt) {
     if (m_bFinished) return;
     m_fElapsed += dt;
@@ -73,14 +83,7 @@ void CCTransitionScene::finish() {
     retain();
     unschedule(schedule_selector(CCTransitionScene::step));
     CCDirector* director = CCDirector::sharedDirector();
-
-    CCScene* out = m_pOutScene;
-    m_pOutScene = nullptr;
-    if (out) {
-        if (out->getIsRunning()) out->onExit();
-        if (!director->isSceneInStack(out)) out->cleanup();
-        out->release();
-    }
+    leaveOutScene();
 
     CCScene* in = m_pInScene;
     in->retain();
@@ -101,13 +104,7 @@ void CCTransitionScene::onExit() {
     m_bFinished = true;
     unschedule(schedule_selector(CCTransitionScene::step));
     CCDirector* director = CCDirector::sharedDirector();
-    CCScene* out = m_pOutScene;
-    m_pOutScene = nullptr;
-    if (out) {
-        if (out->getIsRunning()) out->onExit();
-        if (!director->isSceneInStack(out)) out->cleanup();
-        out->release();
-    }
+    leaveOutScene();
     if (m_pInScene && director->isSceneInStack(this)) {
         // Covered by a pushed scene: the in-scene stands on the stack in our place and comes
         // back when that scene is popped.

@@ -1,6 +1,12 @@
 #include "engine_testing.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "CCAutoreleasePool.h"
+#include "CCUserDefault.h"
 #include "bps.h"
 #if __has_include("CCBaseReset.h")
 #include "CCBaseReset.h"
@@ -39,15 +45,30 @@ void resetEngine() {
 #endif
 }
 
+static std::string makeSessionFolder() {
+    const char* base = getenv("RUVU_TEST_TMP");
+    if (!base || !*base) base = getenv("TMPDIR");
+    if (!base || !*base) base = "/tmp";
+    std::string pattern = std::string(base) + "/engine-session-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
 EngineSession::EngineSession(int width, int height) : m_view(nullptr), m_created(false) {
     resetEngine();
+    m_tempDir = makeSessionFolder();
+    if (!m_tempDir.empty()) CCUserDefault::setFilePathForTests(m_tempDir + "/data/UserDefault.xml");
     bps_initialize();
     m_view = new CCEGLView();
     m_created = m_view->Create(width, height);
 }
 
 EngineSession::~EngineSession() {
-    resetEngine();
+    resetEngine();  // drops the user defaults unflushed and restores their default path
+    if (!m_tempDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_tempDir, ignored);
+    }
     bps_shutdown();
 }
 

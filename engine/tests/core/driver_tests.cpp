@@ -1,5 +1,7 @@
 #include "core_test_support.h"
 
+#include <filesystem>
+
 using namespace cocos2d;
 
 namespace {
@@ -109,4 +111,26 @@ TEST_F(DriverTest, ResetHooksRunAndEverySingletonStartsFresh) {
     EXPECT_FALSE(CCDirector::sharedDirector()->isPaused());
     EXPECT_TRUE(ct::touchRegistrations().empty());
     EXPECT_TRUE(CCScheduler::sharedScheduler()->allTimers().empty());
+}
+
+TEST(EngineSessionTest, UserDefaultsLiveInTheSessionsOwnFolderWhichGoesWithIt) {
+    std::string first;
+    {
+        ct::EngineSession session;
+        first = session.tempDir();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(CCUserDefault::getXMLFilePath(), first + "/data/UserDefault.xml");
+        // Popping the last scene writes the store, into this folder and nowhere else.
+        CCUserDefault::sharedUserDefault()->setStringForKey("k", "v");
+        CCDirector::sharedDirector()->runWithScene(CCScene::node());
+        ct::stepFrame();
+        CCDirector::sharedDirector()->popScene();
+        ct::stepFrame();
+        ASSERT_TRUE(CCDirector::sharedDirector()->hasEnded());
+        EXPECT_TRUE(std::filesystem::is_regular_file(first + "/data/UserDefault.xml"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    ct::EngineSession second;
+    EXPECT_NE(second.tempDir(), first);
+    EXPECT_FALSE(CCUserDefault::sharedUserDefault()->hasKey("k")) << "a new session starts with an empty store";
 }
