@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -223,6 +225,77 @@ TEST(DispatchQueue, DrainDropsItemsAndFreeCallsTheHook) {
     PAL_DispatchQueue_Free(queue); // drops the pending item
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(freed, 1);
+}
+
+// The observer runs after the queue's lock is released: one that looks at its own queue (or adds
+// to another) does not block the adding thread.
+TEST(DispatchQueue, ObserverRunsOutsideTheQueueLock) {
+    PAL_DispatchQueue* queue = nullptr;
+    PAL_DispatchQueue* other = nullptr;
+    ASSERT_EQ(PAL_DispatchQueue_New(&queue), PAL_OK);
+    ASSERT_EQ(PAL_DispatchQueue_New(&other), PAL_OK);
+    struct Seen {
+        PAL_DispatchQueue* other;
+        int pending = -2;
+    } seen{other};
+    ASSERT_EQ(PAL_DispatchQueue_AddObserver(
+                  queue,
+                  [](PAL_DispatchQueue* q, void* d) {
+                      auto* s = static_cast<Seen*>(d);
+                      s->pending = PAL_DispatchQueue_Poll(q);
+                      PAL_DispatchQueue_Add(s->other, [](void*) {}, nullptr);
+                  },
+                  &seen, nullptr),
+              PAL_OK);
+    // Run the addition on a thread of its own, so that a deadlock fails the test instead of
+    // stopping the run.
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread adder([queue, finished] {
+        PAL_DispatchQueue_Add(queue, [](void*) {}, nullptr);
+        finished->store(true);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!finished->load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!finished->load()) {
+        adder.detach();
+        FAIL() << "adding to the queue blocked in its own observer";
+    }
+    adder.join();
+    EXPECT_EQ(seen.pending, 1);
+    EXPECT_EQ(PAL_DispatchQueue_Poll(other), 1);
+    PAL_DispatchQueue_Free(queue);
+    PAL_DispatchQueue_Free(other);
+}
+
+// Log lines from two threads at once come out whole, one writer call at a time (the writer
+// itself takes no lock).
+std::vector<std::string> theLines;
+void collectLine(const char* line) { theLines.push_back(line); }
+
+TEST(Log, LinesFromTwoThreadsComeOutWhole) {
+    theLines.clear();
+    PAL_LOG_SetLogWriter(collectLine);
+    constexpr int kLines = 300;
+    auto writeLines = [](char mark) {
+        std::string body(200, mark);
+        for (int i = 0; i < kLines; ++i) PAL_LOG_Print(PAL_LOG_LEVEL_ERR, "t.c", 1, "%s", body.c_str());
+    };
+    std::thread a(writeLines, 'a');
+    std::thread b(writeLines, 'b');
+    a.join();
+    b.join();
+    PAL_LOG_SetLogWriter(nullptr);
+    ASSERT_EQ(theLines.size(), static_cast<size_t>(2 * kLines));
+    int as = 0, bs = 0;
+    for (const std::string& line : theLines) {
+        if (line == "[t.c:1] ERR: " + std::string(200, 'a')) ++as;
+        else if (line == "[t.c:1] ERR: " + std::string(200, 'b')) ++bs;
+        else ADD_FAILURE() << "mixed line: " << line;
+    }
+    EXPECT_EQ(as, kLines);
+    EXPECT_EQ(bs, kLines);
 }
 
 int customCalls = 0;
