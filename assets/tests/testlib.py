@@ -22,6 +22,12 @@ def run():
     ap.add_argument("--social", required=True)
     ap.add_argument("--source", required=True)
     ap.add_argument("--service-conf", required=True)
+    # only the rebuild test uses these: the build's work folder and its tools
+    ap.add_argument("--work")
+    ap.add_argument("--rsvg", default="rsvg-convert")
+    ap.add_argument("--oggenc", default="oggenc")
+    ap.add_argument("--oggdec", default="oggdec")
+    ap.add_argument("--font-face")
     ARGS, rest = ap.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
