@@ -201,6 +201,9 @@ typedef struct PAL_SHA1_Context {
 
 SC_Bool PAL_SHA1_Init(PAL_SHA1_Context* sha); // false when the digest cannot be set up
 void PAL_SHA1_Update(PAL_SHA1_Context* sha, const void* bytes, size_t length);
+#define PAL_SHA1_BLOCK_SIZE 64
+// Feeds exactly one 64-byte block.
+void PAL_SHA1_Process(PAL_SHA1_Context* sha, const uint8_t block[PAL_SHA1_BLOCK_SIZE]);
 void PAL_SHA1_Result(PAL_SHA1_Context* sha, uint8_t digest[PAL_SHA1_DIGEST_SIZE]);
 void PAL_SHA1(const void* bytes, uint8_t digest[PAL_SHA1_DIGEST_SIZE], size_t length);
 void PAL_HMAC_SHA1(const void* key, const void* message, uint8_t digest[PAL_SHA1_DIGEST_SIZE], size_t keyLength,

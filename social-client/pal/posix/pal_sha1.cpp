@@ -21,6 +21,10 @@ void PAL_SHA1_Update(PAL_SHA1_Context* sha, const void* bytes, size_t length) {
     EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(sha->digest), bytes, length);
 }
 
+void PAL_SHA1_Process(PAL_SHA1_Context* sha, const uint8_t block[PAL_SHA1_BLOCK_SIZE]) {
+    PAL_SHA1_Update(sha, block, PAL_SHA1_BLOCK_SIZE);
+}
+
 void PAL_SHA1_Result(PAL_SHA1_Context* sha, uint8_t digest[PAL_SHA1_DIGEST_SIZE]) {
     auto* context = static_cast<EVP_MD_CTX*>(sha->digest);
     unsigned int size = 0;

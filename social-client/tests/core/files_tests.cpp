@@ -376,8 +376,11 @@ TEST_F(Startup, TheSystemLanguageChoosesTheRow) {
         presenter.answer = 1;
         EXPECT_EQ(start(), PAL_INIT_REJECTED_EULA);
         EXPECT_EQ(presenter.message, PAL_EULA_RowForLanguage(c.row)->htmlMessage) << (c.settings ? c.settings : "none");
-        if (c.logLine) EXPECT_TRUE(sctest::LogCapture::has(c.logLine)) << c.logLine;
-        else EXPECT_TRUE(sctest::LogCapture::snapshot().empty()) << (c.settings ? c.settings : "none");
+        if (c.logLine) {
+            EXPECT_TRUE(sctest::LogCapture::has(c.logLine)) << c.logLine;
+        } else {
+            EXPECT_TRUE(sctest::LogCapture::snapshot().empty()) << (c.settings ? c.settings : "none");
+        }
     }
 }
 

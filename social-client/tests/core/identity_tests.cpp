@@ -47,6 +47,15 @@ TEST(SHA1, PublishedVectors) {
         uint8_t pieces[PAL_SHA1_DIGEST_SIZE];
         PAL_SHA1_Result(&sha, pieces);
         EXPECT_EQ(hex(pieces, sizeof pieces), c.digest);
+        // Whole blocks, then the rest.
+        ASSERT_TRUE(PAL_SHA1_Init(&sha));
+        size_t at = 0;
+        for (; at + PAL_SHA1_BLOCK_SIZE <= c.message.size(); at += PAL_SHA1_BLOCK_SIZE) {
+            PAL_SHA1_Process(&sha, reinterpret_cast<const uint8_t*>(c.message.data()) + at);
+        }
+        PAL_SHA1_Update(&sha, c.message.data() + at, c.message.size() - at);
+        PAL_SHA1_Result(&sha, pieces);
+        EXPECT_EQ(hex(pieces, sizeof pieces), c.digest);
     }
 }
 

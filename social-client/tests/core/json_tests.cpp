@@ -285,8 +285,12 @@ TEST(JSONReader, DocumentTableWholeByteByByteAndInRandomPieces) {
         sctest::LogCapture capture;
         Outcome whole = parseInPieces(doc, {});
         EXPECT_EQ(whole.result, doc.expected) << doc.name;
-        if (doc.expected == SC_OK) EXPECT_EQ(whole.events, doc.events) << doc.name;
-        if (doc.logLine) EXPECT_TRUE(capture.has(doc.logLine)) << doc.name << ": no line " << doc.logLine;
+        if (doc.expected == SC_OK) {
+            EXPECT_EQ(whole.events, doc.events) << doc.name;
+        }
+        if (doc.logLine) {
+            EXPECT_TRUE(capture.has(doc.logLine)) << doc.name << ": no line " << doc.logLine;
+        }
         for (const std::string& line : capture.snapshot()) {
             EXPECT_EQ(line.find("\"id\""), std::string::npos) << "input quoted in the log: " << line;
         }

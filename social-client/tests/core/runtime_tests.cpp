@@ -167,6 +167,15 @@ TEST(TypedListDeathTest, MoneyListChecksTheIndex) {
     PAL_LOG_SetLogWriter(nullptr);
 }
 
+TEST(LogDeathTest, AssertionsLogTheirLineThenEndTheProcess) {
+    PAL_LOG_SetLogWriter(toStderr);
+    EXPECT_DEATH(PAL_LOG_AssertFailed("sc_score.c", 41, "SC_Score_New", "score != NULL"),
+                 "\\[sc_score.c:41 - SC_Score_New\\] : Assertion failed: score != NULL");
+    EXPECT_DEATH(PAL_LOG_AssertFailed_Msg("sc_score.c", 42, "SC_Score_New", "mode < 3", "bad mode"),
+                 "\\[sc_score.c:42 - SC_Score_New\\] : Assertion failed: mode < 3. Message: bad mode");
+    PAL_LOG_SetLogWriter(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // String buffer
 
