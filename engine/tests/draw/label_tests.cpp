@@ -4,6 +4,10 @@
 #include "DrawFixtures.h"
 #include "cocos2d.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 using namespace cocos2d;
 using drawtest::describe;
 using drawtest::near;
@@ -126,6 +130,24 @@ TEST_F(LabelTest, TrueTypeLabelRendersWithTheArialStandIn) {
         if (c.g > 128 && c.r < 40 && c.b < 40) ++green;
     }
     EXPECT_GT(green, 5);
+}
+
+TEST_F(LabelTest, ABundledFaceInTheResourcesComesBeforeTheSystemOne) {
+    const std::string system = CCLabelTTF::fontFileForName("Arial");
+    ASSERT_FALSE(system.empty()) << "fonts-liberation is not installed";
+    EXPECT_EQ(std::string::npos, system.find(folder.path()));
+    // The game ships its own face as fonts/<name>.ttf.
+    std::ifstream in(system, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::create_directories(folder.file("fonts"));
+    folder.write("fonts/Arial.ttf", bytes.str());
+    EXPECT_EQ(folder.file("fonts/Arial.ttf"), CCLabelTTF::fontFileForName("Arial"));
+    CCLabelTTF* label = CCLabelTTF::labelWithString("Golf", "Arial", 40);
+    ASSERT_NE(nullptr, label);
+    EXPECT_GT(label->getContentSize().width, 0);
+    // A face the game does not ship falls back to the system one.
+    EXPECT_EQ(system, CCLabelTTF::fontFileForName("Helvetica"));
 }
 
 namespace {

@@ -61,6 +61,24 @@ TEST(BMFontParse, RefusesFontsWithoutCommonOrPage) {
     }
 }
 
+TEST(BMFontParse, OutOfRangeNumbersAreHeldToALimit) {
+    const std::string text =
+        "common lineHeight=-7 base=99999999999999999999\n"
+        "page id=0 file=\"f.png\"\n"
+        "char id=65 x=1 y=2 width=4000000000 height=5 xoffset=-99999999999 yoffset=0 xadvance=123456789 page=0\n"
+        "kerning first=65 second=65 amount=-5000000000\n";
+    BMFontConfig font;
+    std::string error;
+    ASSERT_TRUE(parseBMFont(text, &font, &error)) << error;
+    EXPECT_EQ(0, font.lineHeight);
+    EXPECT_EQ(1000000, font.base);
+    const BMFontGlyph& a = font.glyphs[65];
+    EXPECT_EQ(1000000, a.width);
+    EXPECT_EQ(-1000000, a.xoffset);
+    EXPECT_EQ(1000000, a.xadvance);
+    EXPECT_EQ(-1000000, font.kerning(65, 65));
+}
+
 TEST(UTF8, DecodesAndSkipsInvalidSequences) {
     struct Case {
         std::string text;
@@ -113,6 +131,8 @@ TEST(SheetGeometry, FrameEntries) {
         {"{{10,20},{-3,40}}", "", "", "", "", false},                   // negative size
         {"{{10,20},{30,40}", "", "", "", "", false},                    // unbalanced
         {"{{a,20},{30,40}}", "", "", "", "", false},                    // not a number
+        {"{{1e12,20},{30,40}}", "", "", "", "", false},                 // out of range
+        {"{{10,20},{inf,40}}", "", "", "", "", false},                  // not finite
         {"", "", "", "", "", false},
     };
     for (const Case& c : cases) {

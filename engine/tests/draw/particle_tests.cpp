@@ -112,3 +112,37 @@ TEST_F(ParticleTest, RelativeParticlesStayBehindAMovingEmitterGroupedOnesFollow)
         EXPECT_EQ(c.followsEmitter, atNew) << c.type;
     }
 }
+
+TEST_F(ParticleTest, OutOfRangeNumbersInTheFileAreHeldToALimit) {
+    struct Case {
+        const char* maxParticles;
+        const char* lifespan;
+        unsigned int total;
+        float emissionRate;
+    };
+    const Case cases[] = {
+        {"99999999999", "2", 100000, 50000.0f},  // a particle count no scene can hold
+        {"-4", "2", 0, 0.0f},
+        {"50", "1e40", 50, 50.0f / 1e9f},        // a life beyond a float
+        {"50", "nan", 50, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CCMutableDictionary<std::string, CCObject*>* dict = CCFileUtils::dictionaryWithContentsOfFile("burst.plist");
+        ASSERT_NE(nullptr, dict);
+        dict->setObject(CCString::stringWithCString(c.maxParticles), "maxParticles");
+        dict->setObject(CCString::stringWithCString(c.lifespan), "particleLifespan");
+        dict->setObject(CCString::stringWithCString("0"), "particleLifespanVariance");
+        CCParticleSystemQuad* system = new CCParticleSystemQuad();
+        CCLogSetQuiet(true);
+        ASSERT_TRUE(system->initWithDictionary(dict)) << c.maxParticles << " " << c.lifespan;
+        CCLogSetQuiet(false);
+        EXPECT_EQ(c.total, system->getTotalParticles()) << c.maxParticles;
+        EXPECT_NEAR(c.emissionRate, system->getEmissionRate(), c.emissionRate * 1e-4f) << c.lifespan;
+        CCScene* scene = CCScene::node();
+        scene->addChild(system);
+        system->release();
+        stage.show(scene);
+        for (int i = 0; i < 3; ++i) stage.frame(1.0f / 60.0f);
+        EXPECT_LE(system->getParticleCount(), c.total);
+    }
+}

@@ -5,6 +5,7 @@
 #include "DrawFixtures.h"
 
 #include <SDL2/SDL.h>
+#include <functional>
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -188,6 +189,49 @@ TEST_F(RenderTest, ColourLayerFillsItsRectangleAtItsOpacity) {
     // Blue at 64/255 over opaque red.
     EXPECT_TRUE(near(ccColor4B{191, 0, 64, 255}, stage.probe(100, 100), 3)) << describe(stage.probe(100, 100));
     EXPECT_TRUE(near(ccColor4B{255, 0, 0, 255}, stage.probe(300, 300)));
+}
+
+namespace {
+// A game dialog: overrides the colour inits and builds on the engine's ones; its window-sized form
+// calls its own sized form. The engine's forms must not call back into these overrides.
+class DialogLayer : public CCLayerColor {
+public:
+    int calls = 0;
+    bool initWithColor(const ccColor4B& color) override {
+        ++calls;
+        const CCSize win = CCDirector::sharedDirector()->getWinSize();
+        return initWithColorWidthHeight(color, win.width / 2, win.height / 2);
+    }
+    bool initWithColorWidthHeight(const ccColor4B& color, GLfloat w, GLfloat h) override {
+        ++calls;
+        return CCLayerColor::initWithColorWidthHeight(color, w, h);
+    }
+};
+}  // namespace
+
+TEST_F(RenderTest, GameLayersOverridingTheColourInitsBuildOnTheEngineForms) {
+    struct Case {
+        const char* what;
+        std::function<bool(DialogLayer*)> init;
+        int calls;
+        CCSize size;
+        GLubyte opacity;
+    };
+    const Case cases[] = {
+        {"own window form", [](DialogLayer* l) { return l->initWithColor(ccc4(0, 0, 255, 128)); }, 2,
+         CCSizeMake(512, 300), 128},
+        {"engine default form", [](DialogLayer* l) { return l->CCLayerColor::init(); }, 0, CCSizeMake(1024, 600), 0},
+        {"sized form", [](DialogLayer* l) { return l->initWithColorWidthHeight(ccc4(0, 0, 255, 9), 10, 20); }, 1,
+         CCSizeMake(10, 20), 9},
+    };
+    for (const Case& c : cases) {
+        DialogLayer* layer = new DialogLayer();
+        ASSERT_TRUE(c.init(layer)) << c.what;
+        EXPECT_EQ(c.calls, layer->calls) << c.what;
+        EXPECT_EQ(c.size, layer->getContentSize()) << c.what;
+        EXPECT_EQ(c.opacity, layer->getOpacity()) << c.what;
+        layer->release();
+    }
 }
 
 TEST_F(RenderTest, TextureRectRepeatsWithWrapAndStretchesOtherwise) {
