@@ -176,21 +176,7 @@ std::vector<uint32_t> decodeUTF8(const std::string& text) {
     return out;
 }
 
-size_t utf8Length(const std::string& text) {
-    size_t count = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        uint32_t cp = 0;
-        size_t len = decodeOne(text, i, &cp);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        ++count;
-        i += len;
-    }
-    return count;
-}
+size_t utf8Length(const std::string& text) { return decodeUTF8(text).size(); }
 
 size_t utf8LastCharBytes(const std::string& text) {
     if (text.empty()) return 0;
