@@ -305,6 +305,7 @@ void DataController::setEggUnlocked(int egg, bool unlocked) { setFlushed(format(
 // ---------------------------------------------------------------- tests
 
 void resetAwardListForTests();  // DataControllerAwards.cpp
+void resetCourseSelectionForTests();  // CourseSelection.cpp
 
 void DataController::resetForTests() {
     if (levelInfo) levelInfo->release();
@@ -313,4 +314,5 @@ void DataController::resetForTests() {
     myAbsoluteScaleFactor = 1.0f;
     myResourcePath.clear();
     resetAwardListForTests();
+    resetCourseSelectionForTests();
 }

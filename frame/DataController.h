@@ -11,6 +11,11 @@
 // An award number (1155542 and up).
 typedef int achievement;
 
+class IChallengeCompleter;
+
+// The score passed when a challenge course is forfeited or abandoned (all 32 bits set).
+const unsigned long CHALLENGE_FORFEIT_SCORE = 4294967295UL;
+
 class DataController {
 public:
     // ---- Display class (set once at start-up) ----
@@ -114,6 +119,41 @@ public:
                                             bool touchedGreen);
     static int getCostOfPowerup(int type);
     static achievement getAchIdFromPower(int type);
+
+    // ---- Course selection and the start of a hole ----
+    // The chosen pack ("LevelGroup0"), course ("World12") and hole ("Level1"): each setter keeps
+    // its own copy of the text (the previous one is released); the getters return the held copy
+    // (owned here) or null before the first set.
+    static void setToLevelPack(cocos2d::CCString* pack);
+    static void setToWorld(cocos2d::CCString* world);
+    static void setToLevel(cocos2d::CCString* level);
+    static cocos2d::CCString* getToLevelPack();
+    static cocos2d::CCString* getToWorld();
+    static cocos2d::CCString* getToLevel();
+    // A new autoreleased array of the courses listed under the chosen pack (empty when the level
+    // list has no such pack or none is chosen).
+    static cocos2d::CCArray* getCurrentLevelPack();
+    static void setPracticeMode(bool practice);
+    static bool isPracticeMode();
+    // Challenge mode lasts while a completer is set (not retained); null leaves it.
+    static void setChallengeCompleter(IChallengeCompleter* completer);
+    static IChallengeCompleter* getChallengeCompleter();
+    static bool isChallengeMode();
+    // Only in challenge mode.
+    static bool isPlayerContender();
+    // Only in challenge mode: the completer gets the course, then the score; challenge mode ends.
+    static void challengeComplete(unsigned long score, cocos2d::CCString* world);
+    // A new autoreleased "World32".
+    static cocos2d::CCString* getCurrentWorldSelection();
+    // Chooses hole and course and shows the loading card at once (no transition); the card then
+    // calls playLevel.
+    static void loadLevel(cocos2d::CCString* level, cocos2d::CCString* world);
+    // Starts the chosen course at the chosen hole: no holes in one yet, the course's music, then
+    // loadLevel.
+    static void loadSetLevels();
+    // Builds the chosen hole and fades to its scene (0.5 s through black). A hole that cannot be
+    // built returns to the home screen with a message box instead.
+    static void playLevel();
 
     // Test support: forget the level list, the cached award list and the display class.
     static void resetForTests();

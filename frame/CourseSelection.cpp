@@ -1,0 +1,137 @@
+// The selection the menus build up before a hole (pack, course, hole, practice, challenge) and
+// the hand-off into play through the loading card.
+#include <string>
+
+#include "CCDirector.h"
+#include "CCLog.h"
+#include "CCTransition.h"
+#include "DataController.h"
+#include "HomeScene.h"
+#include "LevelListEntries.h"
+#include "IChallengeCompleter.h"
+#include "LoadingScene.h"
+#include "MusicController.h"
+#include "NoticeLayer.h"
+#include "ScreenLayer.h"
+
+#ifdef RUVU_HAVE_GAMESTATE
+#include "GameScene.h"
+#include "GameState.h"
+#include "HoleOverlay.h"
+#endif
+
+using namespace cocos2d;
+
+namespace {
+
+CCString* toLevelPack = nullptr;
+CCString* toWorld = nullptr;
+CCString* toLevel = nullptr;
+bool practiceMode = false;
+IChallengeCompleter* challengeCompleter = nullptr;
+
+// Keeps a copy of value in held. The copy is made before the old text is released, so passing
+// the held text itself (the scorecard hands back the chosen course) is safe.
+void hold(CCString*& held, CCString* value) {
+    CCString* copy = value ? new CCString(value->m_sString) : nullptr;
+    if (held) held->release();
+    held = copy;
+}
+
+CCString* autoreleasedCopy(CCString* s) { return s ? CCString::stringWithString(s->m_sString) : nullptr; }
+
+// Shown when a hole cannot be built.
+const char* const kHoleNotLoaded = "This hole could not be loaded.";
+
+}  // namespace
+
+void resetCourseSelectionForTests() {
+    hold(toLevelPack, nullptr);
+    hold(toWorld, nullptr);
+    hold(toLevel, nullptr);
+    practiceMode = false;
+    challengeCompleter = nullptr;
+}
+
+void DataController::setToLevelPack(CCString* pack) { hold(toLevelPack, pack); }
+void DataController::setToWorld(CCString* world) { hold(toWorld, world); }
+void DataController::setToLevel(CCString* level) { hold(toLevel, level); }
+CCString* DataController::getToLevelPack() { return toLevelPack; }
+CCString* DataController::getToWorld() { return toWorld; }
+CCString* DataController::getToLevel() { return toLevel; }
+
+CCArray* DataController::getCurrentLevelPack() {
+    CCArray* worlds = CCArray::arrayWithCapacity(30);
+    if (toLevelPack)
+        for (CCString* w : levellist::texts(toLevelPack->m_sString)) worlds->addObject(w);
+    return worlds;
+}
+
+void DataController::setPracticeMode(bool practice) { practiceMode = practice; }
+bool DataController::isPracticeMode() { return practiceMode; }
+
+void DataController::setChallengeCompleter(IChallengeCompleter* completer) { challengeCompleter = completer; }
+IChallengeCompleter* DataController::getChallengeCompleter() { return challengeCompleter; }
+bool DataController::isChallengeMode() { return challengeCompleter != nullptr; }
+bool DataController::isPlayerContender() { return challengeCompleter->isPlayerContender(); }
+
+void DataController::challengeComplete(unsigned long score, CCString* world) {
+    IChallengeCompleter* completer = challengeCompleter;
+    completer->setWorld(world);
+    completer->setPlayerScore(static_cast<unsigned>(score));
+    challengeCompleter = nullptr;
+}
+
+CCString* DataController::getCurrentWorldSelection() { return CCString::stringWithString("World32"); }
+
+void DataController::loadLevel(CCString* level, CCString* world) {
+    hold(toLevel, level);
+    hold(toWorld, world);
+    LoadingScene* card = makeScreen<LoadingScene>();
+    if (!card) {
+        CCLog("loading card could not be built");
+        return;
+    }
+    CCDirector::sharedDirector()->replaceScene(card);
+}
+
+void DataController::loadSetLevels() {
+#ifdef RUVU_HAVE_GAMESTATE
+    GameState::instance()->setHoleInOneCount(0);
+#endif
+    MusicController::playBackgroundMusicForWorld(getToWorld());
+    loadLevel(autoreleasedCopy(getToLevel()), autoreleasedCopy(getToWorld()));
+}
+
+void DataController::playLevel() {
+    CCDirector* director = CCDirector::sharedDirector();
+#ifdef RUVU_HAVE_GAMESTATE
+    GameState* state = GameState::instance();
+    // The heads-up display and the course background are made here once course play provides
+    // them (OverlayLayer, BackgroundLayer); until then the hole is built without them and the
+    // game state's references stay null, which the game state and the game scene allow.
+    HoleOverlay* overlay = nullptr;
+    state->setOverlayLayer(overlay);
+    if (overlay) {
+        overlay->setIsVisible(false);
+        overlay->setScale(1.5f);
+    }
+    state->setBackgroundLayer(nullptr);
+
+    if (toLevel && toWorld && state->loadLevel(toLevel, toWorld)) {
+        if (overlay) overlay->setStroke(state->getLevelShotsTaken());
+        if (GameScene* scene = GameScene::node()) {
+            director->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, scene));
+            return;
+        }
+    }
+    state->setOverlayLayer(nullptr);
+#endif
+    // The hole cannot be played: back to the menu, with a word why.
+    CCLog("hole %s of %s could not be loaded", toLevel ? toLevel->getCString() : "(none)",
+          toWorld ? toWorld->getCString() : "(none)");
+    HomeScene* home = makeScreen<HomeScene>();
+    if (!home) return;
+    if (NoticeLayer* notice = NoticeLayer::layerWithString(kHoleNotLoaded)) home->addChild(notice);
+    director->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, home));
+}
