@@ -28,7 +28,8 @@ def add(name, place, family, fn):
 
 # ---- the golfer -----------------------------------------------------------------
 
-GW, GH, GOFF = 100, 104, 16          # frame size; the ball sits at the bottom centre
+GW, GH, GOFF = 100, 104, 16          # drawing box; the ball sits at its bottom centre
+GPAD = 18                            # room each side of the box for the club at the top of the swing
 SHOULDER = (38.0, 38.0 + GOFF)
 BALL = (50.0, float(GH))
 ARM = 22.0
@@ -86,7 +87,9 @@ def golfer(frame):
     b += line(SHOULDER[0] + 2, SHOULDER[1], hands[0], hands[1], INK, 8) + \
         line(SHOULDER[0] + 2, SHOULDER[1], hands[0], hands[1], "#e8453c", 4.5)
     b += circle(hands[0], hands[1], 3.6, "#ffffff", INK, 1.5)
-    return doc(GW, GH, b)
+    # the frame is wider than the drawing by the same amount on both sides, so the ball
+    # (the sprite's anchor is its bottom centre) stays at the frame's centre
+    return doc(GW + 2 * GPAD, GH, '<g transform="translate(%d,0)">%s</g>' % (GPAD, b))
 
 
 for _i in range(1, 18):
