@@ -11,13 +11,16 @@
 // objects keep theirs in "@deviceproperties".
 //
 // When RUVU_PPS_ROOT is not set (the game), a missing object is filled in on first use, as a
-// device has it from the factory: the device object from uname (system name and release), the
-// private device object with a serial number and PIN taken from a hash of /etc/machine-id (of
-// the host name when there is none; the id itself is never written), and the settings object
-// with the language of LANG ("en_US" when unset, "C" or "POSIX"). Objects that exist are never
-// changed; delete the folder to start as a new device. With RUVU_PPS_ROOT set (tests, or a
-// player who keeps the store elsewhere), nothing is created: a missing object stays missing and
-// the client reports it as the platform does (device permission denied).
+// device has it from the factory:
+//   - the device object from uname (system name and release);
+//   - the private device object with a PIN and serial number taken from a hash of
+//     /etc/machine-id (of the host name when there is none). The id itself is never written, and
+//     the values come out the same in every folder, so the service keeps knowing this machine as
+//     one device;
+//   - the settings object with the language of LANG ("en_US" when it is unset, "C" or "POSIX").
+// Objects that exist are read as they are and never changed. With RUVU_PPS_ROOT set (tests, or
+// a player who keeps the store elsewhere), nothing is created: a missing object stays missing
+// and the client reports it as the platform does (device permission denied).
 #pragma once
 
 #include <cstddef>
