@@ -459,3 +459,31 @@ TEST_F(DirectorTest, ScenesChangingScenesFromTheirOwnEnterAndExit) {
     ct::stepFrame();
     EXPECT_TRUE(director()->hasEnded());
 }
+
+TEST_F(DirectorTest, PoppingAPushedFadeBeforeItsEndReturnsToTheCoveredScene) {
+    struct Ticker : CCNode {
+        int ticks = 0;
+        void tick(ccTime) { ++ticks; }
+    };
+    director()->runWithScene(scene("A"));
+    ct::stepFrame();
+    Ticker* ta = new Ticker();
+    scene("A")->addChild(ta);
+    ta->release();
+    ta->schedule(schedule_selector(Ticker::tick));
+    director()->pushScene(CCTransitionFade::transitionWithDuration(0.5f, scene("B")));
+    ct::stepFrame();
+    ct::runFor(0.1f);
+    journal().clear();
+    director()->popScene();  // e.g. a timer of the incoming scene gives up
+    ct::stepFrame();
+    ct::stepFrame();
+    EXPECT_EQ(runningName(), "A");
+    EXPECT_EQ(names(director()->getSceneStack()), "A");
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"A.onExit", "B.onExit", "B.cleanup", "A.onEnter", "A.didFinish"}));
+    EXPECT_TRUE(wasDestroyed("B"));
+    const int before = ta->ticks;
+    ct::stepFrame();
+    EXPECT_EQ(ta->ticks, before + 1) << "the covered scene comes back with its timers";
+}

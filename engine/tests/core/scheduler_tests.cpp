@@ -142,6 +142,28 @@ TEST_F(SchedulerTest, ATimerMayRemoveAndFreeItsOwnNode) {
     ct::stepFrame();
 }
 
+TEST_F(SchedulerTest, AnUpdateMayRemoveAndFreeItsOwnNode) {
+    Ticker* t = Ticker::make("t");
+    scene->addChild(t);
+    ct::stepFrame(0);
+    bool destroyed = false;
+    t->destroyed = &destroyed;
+    t->onTick = [](Ticker* self) {
+        self->removeFromParentAndCleanup(true);  // the scene held the last reference
+        self->setTag(5);                         // still alive inside its own update
+    };
+    Ticker* other = Ticker::make("other");
+    scene->addChild(other);
+    t->scheduleUpdateWithPriority(1);
+    t->schedule(schedule_selector(Ticker::other), 0);  // its timer comes after: must not be called
+    other->scheduleUpdateWithPriority(1);
+    journal().clear();
+    ct::stepFrame();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"t.update", "other.update"}));
+    EXPECT_EQ(CCScheduler::sharedScheduler()->updateTargets().size(), 2u) << "the action manager and other";
+}
+
 TEST_F(SchedulerTest, UpdatesByPriorityThenActionsThenTimers) {
     Ticker* late = Ticker::make("late");
     Ticker* first = Ticker::make("first");
