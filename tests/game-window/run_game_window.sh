@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the game on a virtual X display with the generated resources, lets its window draw the
-# start of the intro, has the window write a screenshot and checks the picture is really drawn.
+# start of the intro, has the window write a screenshot and close, and checks the picture is really
+# drawn and the run ended cleanly (status 0, saved data written).
 #   run_game_window.sh <game> <run folder> <png checker> <lsan suppressions> [frame]
 # Exit status 77 (skipped) when Xvfb is not installed.
 set -u
-game=$1
-run=$2
-check=$3
-suppressions=$4
+# Absolute paths: the game runs in a folder of its own.
+game=$(realpath -m "$1")
+run=$(realpath -m "$2")
+check=$(realpath -m "$3")
+suppressions=$(realpath -m "$4")
 frame=${5:-120}
 
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -63,6 +65,7 @@ if [ -z "$display" ]; then
 fi
 
 shot="$tmp/screenshot.png"
+touch "$tmp/started"
 (
   cd "$tmp/run" || exit 1
   export DISPLAY=":$display"
@@ -81,6 +84,11 @@ status=$?
 cat "$tmp/game.log"
 if [ "$status" -ne 0 ]; then
   echo "the game ended with status $status" >&2
+  exit 1
+fi
+# The close ended the run the normal way, which writes the saved data (into the test's copy).
+if [ ! "$tmp/run/data/UserDefault.xml" -nt "$tmp/started" ]; then
+  echo "the saved data was not written when the window closed" >&2
   exit 1
 fi
 if [ ! -s "$shot" ]; then
