@@ -331,6 +331,46 @@ TEST_F(TouchTest, KeypadGoesToEveryRunningEnabledLayer) {
     EXPECT_TRUE(CCKeypadDispatcher::sharedDispatcher()->delegates().empty());
 }
 
+TEST_F(TouchTest, AKeypadLayerMayRemoveItselfAndOpenAnotherOnBack) {
+    struct Closing : TouchLayer {
+        std::function<void(Closing*)> onBack;
+        bool* destroyed = nullptr;
+        ~Closing() override {
+            if (destroyed) *destroyed = true;
+        }
+        void keyBackClicked() override {
+            TouchLayer::keyBackClicked();
+            if (onBack) onBack(this);
+        }
+    };
+    CCScene* scene = CCScene::node();
+    Closing* dialog = new Closing();
+    dialog->init();
+    bool destroyed = false;
+    dialog->destroyed = &destroyed;
+    dialog->setIsKeypadEnabled(true);
+    scene->addChild(dialog);
+    dialog->release();  // the scene holds the only reference
+    TouchLayer* next = TouchLayer::make();
+    next->retain();  // kept until the dialog adds it
+    next->setIsKeypadEnabled(true);
+    dialog->onBack = [scene, next](Closing* self) {
+        self->removeFromParentAndCleanup(true);
+        self->setTag(1);         // still alive inside its own call
+        scene->addChild(next);  // registers now, gets the next key, not this one
+    };
+    CCDirector::sharedDirector()->runWithScene(scene);
+    ct::stepFrame();
+    journal().clear();
+    ct::pressBack();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"layer.back"}));
+    ct::pressBack();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"layer.back", "layer.back"}));
+    EXPECT_EQ(CCKeypadDispatcher::sharedDispatcher()->delegates().size(), 1u);
+    next->release();
+}
+
 // ---- text input routing
 
 class Field : public CCIMEDelegate {
