@@ -62,7 +62,8 @@ public:
     GS_PROPERTY(cocos2d::CCSprite*, ArrowSprite, m_pArrowSprite)
 
 public:
-    // The course background behind the game layer (retained); null while the hole has none.
+    // The course background behind the game layer (retained): the course's BackgroundLayer, held as
+    // the plain layer the scene adds; null while the hole has none.
     virtual cocos2d::CCLayer* getBackgroundLayer() { return m_pBackgroundLayer; }
     virtual void setBackgroundLayer(cocos2d::CCLayer* layer);
     virtual cocos2d::CCArray* getPowerArray() { return m_pPowerArray; }

@@ -134,6 +134,7 @@ TEST_F(Play, ScriptedDriveCountsOneStrokeAtTheImpactFrame) {
     EXPECT_GT(ballBody()->GetPosition().x, start.x + 5.0f);
     EXPECT_EQ(state()->getLevelShotsTaken(), 1);
     EXPECT_FALSE(state()->getIsAlteringView()) << "the shot makes the camera follow the ball again";
+    EXPECT_FALSE(ball()->getDidJustSwing()) << "once the ball may be struck, the swing is over";
 }
 
 TEST_F(Play, SameShotTwiceGivesBitIdenticalPositions) {
@@ -378,7 +379,9 @@ TEST_F(Play, SteppingTable) {
         float remainder = state()->getStepRemainder();
         state()->tick(r.dt);
         EXPECT_EQ(state()->getStepCount() - before, r.steps) << r.dt;
-        if (r.dt == 0.0f) EXPECT_EQ(state()->getStepRemainder(), remainder) << "a zero frame keeps the remainder";
+        if (r.dt == 0.0f) {
+            EXPECT_EQ(state()->getStepRemainder(), remainder) << "a zero frame keeps the remainder";
+        }
     }
     // Once the ball is in the hole no step runs and the ball sits on the flag.
     state()->ballHoleCollisionWithBike(ball());
@@ -446,6 +449,24 @@ TEST_F(Play, OnTheGreenTheAimPointsAtTheHoleSide) {
     EXPECT_EQ(played("Put.ogg"), 1);
     EXPECT_TRUE(ball()->getLastShotWasPutt());
     EXPECT_EQ(state()->getLevelShotsTaken(), 1);
+}
+
+TEST_F(Play, OnTheGreenTheAimSnapsTowardsTheFlag) {
+    struct Row {
+        const char* start;
+        const char* green;
+        float angle;
+    };
+    // The flag stands at x 800.
+    const Row rows[] = {{"START{600,396}", "GREEN{500,400:12/250}\r\n", 0.0f},
+                        {"START{900,396}", "GREEN{850,400:12/150}\r\n", 180.0f}};
+    for (const Row& row : rows) {
+        play(flatLevel(row.start, row.green));
+        skipFlight();
+        ASSERT_TRUE(untilStrikable()) << row.start;
+        EXPECT_TRUE(ball()->getIsOnGreen()) << row.start;
+        EXPECT_FLOAT_EQ(ball()->getShotAngle(), row.angle) << row.start;
+    }
 }
 
 TEST_F(Play, IceBallFreezesTheWaterInsteadOfAPenalty) {
