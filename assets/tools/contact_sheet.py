@@ -3,7 +3,7 @@
 person to look at.
 
     contact_sheet.py --resources RESOURCES --out contact-sheet.png [--files]
-With --files the image files listed in the manifest follow the frames.
+With --files the image files of the art and the course backdrops follow the frames.
 """
 
 import argparse
@@ -72,6 +72,14 @@ def main():
             if place in ("file", "both") and os.path.exists(os.path.join(a.resources, name)):
                 files.append((name, Image.open(os.path.join(a.resources, name)).convert("RGBA")))
         parts.append(cells(files, "Image files", font))
+        levels = common.read_plist(os.path.join(a.resources, "Levels.plist"))
+        backdrops = []
+        for g in range(3):
+            for world in levels.get("LevelGroup%d" % g, []):
+                path = os.path.join(a.resources, world, "Background.png")
+                if os.path.exists(path):
+                    backdrops.append((world + "/Background.png", Image.open(path).convert("RGBA")))
+        parts.append(cells(backdrops, "Course backdrops", font))
     W = max(p.width for p in parts)
     out = Image.new("RGB", (W, sum(p.height for p in parts)), "white")
     y = 0
