@@ -1,10 +1,15 @@
 // Fuzzing the JSON reader: arbitrary bytes through a binding with nested objects, a custom
-// list handler and every value type, in pieces whose sizes come from the input itself.
+// list handler and every value type, in pieces whose sizes come from the input itself. The
+// strings read are kept as library strings in a string list, so objects are made and destroyed
+// through their operation tables as the client does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "sc_json.h"
+
+// Any undefined behaviour the sanitizer finds ends the run as a crash.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 extern const SC_JSONField kFields[];
 
@@ -14,6 +19,7 @@ struct Target {
     int32_t number = 0;
     std::string text;
     unsigned values = 0;
+    SC_StringList* strings = nullptr;
 };
 
 SC_Error_t onValue(void* t, int, const void* v) {
@@ -23,8 +29,15 @@ SC_Error_t onValue(void* t, int, const void* v) {
     return SC_OK;
 }
 SC_Error_t onText(void* t, int, const void* v) {
-    if (v) static_cast<Target*>(t)->text = static_cast<const char*>(v);
-    return SC_OK;
+    auto* target = static_cast<Target*>(t);
+    if (!v) return SC_OK;
+    target->text = static_cast<const char*>(v);
+    SC_String* string = nullptr;
+    SC_Error_t error = SC_String_New(&string, target->text.c_str());
+    if (error != SC_OK) return error;
+    error = SC_StringList_Append(target->strings, string);
+    SC_String_Release(string);
+    return error;
 }
 SC_Error_t onFinish(void* t) { return static_cast<Target*>(t)->values > 1000 ? SC_INVALID_ARGUMENT : SC_OK; }
 
@@ -41,10 +54,7 @@ SC_Error_t listScope(SC_JSONParser* parser, void* context, int event, int level)
     }
     return SC_PARSE_ERROR;
 }
-SC_Error_t listString(SC_JSONParser*, void* context, const char* text) {
-    static_cast<Target*>(context)->text = text;
-    return SC_OK;
-}
+SC_Error_t listString(SC_JSONParser*, void* context, const char* text) { return onText(context, 0, text); }
 const SC_JSONParserDelegate kList = {listScope, nullptr, nullptr, nullptr, nullptr, nullptr, listString, nullptr};
 SC_Error_t onList(void* t, int, SC_JSONParser* parser) { return SC_JSONParser_PushDelegate(parser, &kList, t); }
 
@@ -79,8 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++data;
     --size;
     Target target;
+    if (SC_StringList_New(&target.strings, 0, 4) != SC_OK) return 0;
     SC_JSONParser* parser = nullptr;
-    if (SC_JSONParser_New(&parser) != SC_OK) return 0;
+    if (SC_JSONParser_New(&parser) != SC_OK) {
+        SC_StringList_Release(target.strings);
+        return 0;
+    }
     SC_JSONObjectBinding* binding = nullptr;
     if (SC_JSONObjectBinding_New(&binding, &target, parser, kFields, flags | SC_JSON_BINDING_DELETE_ON_POP) == SC_OK) {
         SC_Error_t result = SC_OK;
@@ -91,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == SC_OK) SC_JSONParser_ParseChunk(parser, "", 0, SC_TRUE);
     }
     SC_JSONParser_Delete(parser);
+    SC_StringList_Release(target.strings);
     return 0;
 }

@@ -40,6 +40,23 @@ typedef struct SC_Object {
 extern SC_TypeInfo* _pTypesList;
 extern SC_Bool _pTrackingEnabled;
 
+// Entries of an operation table for operations that take their own object type, e.g.
+// SC_DESTROY_ENTRY(SC_Score_Destroy) for void SC_Score_Destroy(SC_Score*). Each is a function
+// of exactly the table's type that passes the object on, so that no operation is ever called
+// through a pointer of another function type.
+template <typename Result, typename Object, typename... Rest>
+Object* SC_OperationObject(Result (*)(Object*, Rest...)); // declared only: names the object type
+template <auto Operation>
+void SC_DestroyEntry(void* object) {
+    Operation(static_cast<decltype(SC_OperationObject(Operation))>(object));
+}
+template <auto Operation>
+int SC_DescribeEntry(void* object, char* buffer, size_t size) {
+    return Operation(static_cast<decltype(SC_OperationObject(Operation))>(object), buffer, size);
+}
+#define SC_DESTROY_ENTRY(operation) (&SC_DestroyEntry<operation>)
+#define SC_DESCRIBE_ENTRY(operation) (&SC_DescribeEntry<operation>)
+
 // Declares and defines the type record and operation table of a type:
 //   SC_DEFINE_TYPE(Score, SC_Score_Destroy, SC_Object_ImplDescribe)
 // gives _SC_Score_TypeInfo ("SC_Score") and _SC_Score_vmt.
@@ -48,9 +65,7 @@ extern SC_Bool _pTrackingEnabled;
     extern const SC_Object_vmt _SC_##Type##_vmt
 #define SC_DEFINE_TYPE(Type, destroyOperation, describeOperation)     \
     SC_TypeInfo _SC_##Type##_TypeInfo = {"SC_" #Type, nullptr, nullptr}; \
-    const SC_Object_vmt _SC_##Type##_vmt = {                            \
-        reinterpret_cast<void (*)(void*)>(destroyOperation),           \
-        reinterpret_cast<int (*)(void*, char*, size_t)>(describeOperation)}
+    const SC_Object_vmt _SC_##Type##_vmt = {SC_DESTROY_ENTRY(destroyOperation), SC_DESCRIBE_ENTRY(describeOperation)}
 
 // Retain count 1, operation table, type record and links cleared.
 void SC_Object_Initialize(void* object);
