@@ -1,8 +1,5 @@
 #include "core_test_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 
@@ -293,10 +290,9 @@ TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheSceneAndSurvivesSceneChang
 }
 
 TEST_F(DirectorTest, PopingTheLastSceneEndsAndWritesTheUserDefaults) {
-    char dirTemplate[] = "/tmp/engcore-ud-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string path = std::string(dirTemplate) + "/UserDefault.xml";
-    CCUserDefault::setFilePathForTests(path);
+    // The session keeps the store in its own temporary folder.
+    const std::string path = CCUserDefault::getXMLFilePath();
+    ASSERT_EQ(path.compare(0, session.tempDir().size(), session.tempDir()), 0) << path;
     CCUserDefault::sharedUserDefault()->setStringForKey("k", "v");
     director()->runWithScene(scene("A"));
     ct::stepFrame();
@@ -311,9 +307,6 @@ TEST_F(DirectorTest, PopingTheLastSceneEndsAndWritesTheUserDefaults) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(content.find("v"), std::string::npos);
     ct::stepFrame();  // an ended director draws nothing more
-    CCUserDefault::setFilePathForTests("");
-    unlink(path.c_str());
-    rmdir(dirTemplate);
 }
 
 TEST_F(DirectorTest, PopThenPushDoesNotEnd) {
