@@ -30,6 +30,9 @@ const char* PAL_PPS_Root();
 // Opens an object such as "/pps/services/deviceproperties" read-only; a file descriptor, or -1
 // with errno set.
 int PAL_PPS_Open(const char* objectPath);
+// Reads an opened object into buffer (at most size - 1 bytes, NUL-terminated) and closes it.
+// Returns the length read; a read error reads as nothing (0).
+size_t PAL_PPS_ReadAndClose(int fd, char* buffer, size_t size);
 
 typedef enum pps_decoder_error_t {
     PPS_DECODER_OK = 0,

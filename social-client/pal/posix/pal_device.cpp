@@ -33,15 +33,7 @@ bool readObject(const char* objectPath, const char* firstKey, char* first, const
         if (fd < 0) {
             PAL_LOG_ERROR(kSource, "Failed to open %s\n", objectPath);
         } else {
-            size_t total = 0;
-            for (;;) {
-                ssize_t n = read(fd, buffer + total, kBufferSize - 1 - total);
-                if (n <= 0) break;
-                total += static_cast<size_t>(n);
-                if (total >= kBufferSize - 1) break;
-            }
-            close(fd);
-            buffer[total] = '\0';
+            size_t total = PAL_PPS_ReadAndClose(fd, buffer, kBufferSize);
             const char* a = nullptr;
             const char* b = nullptr;
             if (total == 0) {

@@ -1,5 +1,4 @@
 // Consent to the service terms: the marker file, the system language and the blocking dialog.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -164,19 +163,7 @@ void PAL_EULA_ReadSystemLanguage(char* language, size_t size) {
         close(fd);
         return;
     }
-    size_t total = 0;
-    for (;;) {
-        ssize_t n = read(fd, buffer + total, kBufferSize - 1 - total);
-        if (n < 0) {
-            total = 0;
-            break;
-        }
-        if (n == 0) break;
-        total += static_cast<size_t>(n);
-        if (total >= kBufferSize - 1) break;
-    }
-    close(fd);
-    buffer[total] = '\0';
+    size_t total = PAL_PPS_ReadAndClose(fd, buffer, kBufferSize);
     pps_decoder_t decoder{};
     const char* value = nullptr;
     if (total == 0) {

@@ -133,6 +133,27 @@ int PAL_PPS_Open(const char* objectPath) {
     return open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+size_t PAL_PPS_ReadAndClose(int fd, char* buffer, size_t size) {
+    size_t total = 0;
+    if (size == 0) {
+        close(fd);
+        return 0;
+    }
+    while (total < size - 1) {
+        ssize_t n = read(fd, buffer + total, size - 1 - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            total = 0;
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+    }
+    close(fd);
+    buffer[total] = '\0';
+    return total;
+}
+
 pps_decoder_error_t pps_decoder_initialize(pps_decoder_t* decoder) {
     if (!decoder) return PPS_DECODER_BAD_ARGUMENT;
     decoder->state = new (std::nothrow) pps_decoder_state();
