@@ -142,10 +142,8 @@ bool GameState::loadLevel(CCString* levelName, CCString* worldName) {
     CCLog("level width: %i", width);
 
     // ---- 5. objects
-    // Bubbles sit 5 px higher on the courses of the second pack: the pack that lists this course,
-    // which is the pack the player chose it from.
-    CCString worldText(world);
-    const bool raisedBubbles = asText(DataController::getLevelPackForWorld(&worldText)) == "LevelGroup1";
+    // Bubbles sit 5 px higher on the courses of the second pack.
+    const bool raisedBubbles = asText(DataController::getToLevelPack()) == "LevelGroup1";
     std::vector<CCNode*> hazards, torches, bubbles;  // autoreleased nodes, added below in this call
     for (const play::LevelObject& o : objects) {
         switch (o.kind) {

@@ -276,25 +276,19 @@ TEST_F(LevelLoad, PhysicsConventionsOfALoadedHole) {
 }
 
 TEST_F(LevelLoad, BubblesOfTheSecondPackSitFivePixelsHigher) {
-    writeFile(resources + "/Levels.plist",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
-              "<key>LevelGroup0</key><array><string>World1</string></array>\n"
-              "<key>LevelGroup1</key><array><string>World11</string></array>\n"
-              "</dict></plist>\n");
-    DataController::initLevels();
-    struct LevelListReset {
-        ~LevelListReset() { DataController::resetForTests(); }
+    struct CourseSelectionReset {
+        ~CourseSelectionReset() { DataController::resetForTests(); }
     } reset;
     struct Row {
-        const char* world;
-        float bubbleY;  // metres
+        const char* pack;  // null: no pack chosen
+        float bubbleY;     // metres
     };
-    for (const Row& row : {Row{"World1", 21.2f}, Row{"World11", 21.7f}, Row{"World99", 21.2f}}) {
-        FixtureLevel level = flatLevel("START{100,396}", "POWER{200,300:-1}\r\n");
-        level.world = row.world;
-        ASSERT_TRUE(load(level)) << row.world << "\n" << logText();
+    for (const Row& row : {Row{"LevelGroup0", 21.2f}, Row{"LevelGroup1", 21.7f}, Row{nullptr, 21.2f}}) {
+        CCString pack(row.pack ? row.pack : "");
+        DataController::setToLevelPack(row.pack ? &pack : nullptr);
+        ASSERT_TRUE(load(flatLevel("START{100,396}", "POWER{200,300:-1}\r\n"))) << logText();
         std::vector<PowerSprite*> bubbles = childrenOf<PowerSprite>(GameState::instance()->getLayer());
         ASSERT_EQ(bubbles.size(), 1u);
-        EXPECT_FLOAT_EQ(bubbles[0]->getb2body()->GetPosition().y, row.bubbleY) << row.world;
+        EXPECT_FLOAT_EQ(bubbles[0]->getb2body()->GetPosition().y, row.bubbleY) << (row.pack ? row.pack : "no pack");
     }
 }
