@@ -7,7 +7,7 @@ set(RUVU_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=dete
 
 # ruvu_add_gtest(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
 # Builds a GoogleTest binary and registers each of its tests with CTest. Each test runs with
-# its own temporary folder in RUVU_TEST_TMP (tests may also make their own with mkdtemp).
+# own temporary folders (mkdtemp under TMPDIR or /tmp).
 function(ruvu_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(RUVU_TSAN AND NOT "tsan" IN_LIST T_LABELS)
