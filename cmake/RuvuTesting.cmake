@@ -6,8 +6,8 @@ find_package(GTest REQUIRED)
 set(RUVU_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 
 # ruvu_add_gtest(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
-# Builds a GoogleTest binary and registers each of its tests with CTest. Each test runs with
-# own temporary folders (mkdtemp under TMPDIR or /tmp).
+# Builds a GoogleTest binary and registers it as one CTest test. Tests make their own temporary
+# folders (mkdtemp under TMPDIR or /tmp), so binaries can run in parallel.
 function(ruvu_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(RUVU_TSAN AND NOT "tsan" IN_LIST T_LABELS)
