@@ -429,6 +429,15 @@ TEST_F(Play, OneFingerPanMovesTheViewTwiceTheFingerAndStopsAtTheEdge) {
     // The camera stays where the player left it.
     frames(30);
     EXPECT_FLOAT_EQ(layer->getPosition().x, 1024 - 2048);
+    // A finger held 10 s gives way to the next one; before that the next one is refused.
+    ct::touchBegan(3, 500, 300);
+    ct::runFor(9.5f);
+    ct::touchBegan(4, 500, 300);
+    EXPECT_EQ(layer->getTrackedTouch(), 3);
+    ct::runFor(0.6f);
+    ct::touchBegan(5, 500, 300);
+    EXPECT_EQ(layer->getTrackedTouch(), 5);
+    for (int id : {3, 4, 5}) ct::touchEnded(id, 500, 300);
 }
 
 TEST_F(Play, OnTheGreenTheAimPointsAtTheHoleSide) {
