@@ -309,6 +309,27 @@ TEST_F(Objects, PowerUpBagHelpers) {
     EXPECT_EQ(s->getNumOfThisPowerup(1), 0);
 }
 
+TEST_F(Objects, EggSevenUnlocksTheAirBrakesOnce) {
+    struct Row {
+        int egg;
+        bool award;  // the Air Brakes award and power-up
+    };
+    for (const Row& row : {Row{3, false}, Row{7, true}}) {
+        CCUserDefault::sharedUserDefault()->setStringForKey("Ach1155832", "");
+        DataController::setPowerUnlocked(7, false);
+        state()->unlockEgg(row.egg);
+        EXPECT_TRUE(DataController::isEggUnlocked(row.egg)) << row.egg;
+        EXPECT_EQ(DataController::isAchievementUnlocked("1155832"), row.award) << row.egg;
+        EXPECT_EQ(DataController::isPowerUnlocked(7), row.award) << row.egg;
+    }
+    // Collected already: nothing again.
+    CCUserDefault::sharedUserDefault()->setStringForKey("Ach1155832", "");
+    DataController::setPowerUnlocked(7, false);
+    state()->unlockEgg(7);
+    EXPECT_FALSE(DataController::isAchievementUnlocked("1155832"));
+    EXPECT_FALSE(DataController::isPowerUnlocked(7));
+}
+
 TEST_F(Objects, LongPuttAwardMeasuresThePutt) {
     struct Row {
         b2Vec2 shotPoint;
