@@ -121,6 +121,7 @@ def render_tiles(geo, theme, seed):
     d.polygon(cup_shape, fill=(30, 22, 15, 255))
 
     art.putalpha(Image.composite(art.getchannel("A"), Image.new("L", art.size, 0), mask))
+    art = Image.alpha_composite(art, _fringe(geo, t, S, to_img))
 
     # torch posts stand on the ground (in front of the sky, outside the terrain mask)
     post = Image.new("RGBA", (img_w, img_h), (0, 0, 0, 0))
@@ -139,6 +140,46 @@ def render_tiles(geo, theme, seed):
     for i in range(geo.hole.across):
         tiles.append(art.crop((i * holes.TILE, 0, (i + 1) * holes.TILE, holes.BAND)))
     return tiles
+
+
+FRINGE = 4.0   # px the grass stands above the edge the ball rolls on
+
+
+def _fringe(geo, t, S, to_img):
+    """Grass standing a few pixels above the walkable edges (the ground's surface and the
+    tops of ledges). The ball is drawn 5 px above its body and the golfer stands at the
+    ball's height, so this is where both meet the ground on screen. Pits and the cup
+    keep their bare edges: the hazard pictures behind the tiles show there."""
+    layer = Image.new("RGBA", (int(geo.right * S), holes.BAND * S), (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    grass, green = _rgb(t["grass"]), _rgb(t["green"])
+    g0, g1 = geo.hole.green
+    cup = geo.hole.cup
+
+    def bare(x):
+        return abs(x - cup) < holes.CUP_HALF_TOP + 0.5 or any(a - 0.5 <= x <= b + 0.5 for a, b, _, _, _ in geo.pits)
+
+    edges = list(zip(geo.surface, geo.surface[1:]))
+    for poly in geo.polygons[1:]:
+        # ledges are counter-clockwise (y up): their top edges run from right to left
+        edges += [((q[0], q[1]), (p[0], p[1])) for p, q in zip(poly, poly[1:] + poly[:1]) if q[0] < p[0]]
+    for (x0, y0), (x1, y1) in edges:
+        if abs(y1 - y0) > 1.6 * abs(x1 - x0) or bare((x0 + x1) / 2):
+            continue
+        on_green = g0 <= (x0 + x1) / 2 <= g1
+        col = green if on_green else grass
+        n = max(1, int(abs(x1 - x0) / 1.5))
+        top = []
+        for i in range(n + 1):
+            f = i / n
+            x = x0 + (x1 - x0) * f
+            wave = 0 if on_green else 0.7 * math.sin(x * math.pi / 3)
+            top.append((x, y0 + (y1 - y0) * f + FRINGE + wave))
+        # down over the ground's outline too, so the fringe's own top line is the edge seen
+        pts = [to_img((x0, y0 - 2))] + [to_img(p) for p in top] + [to_img((x1, y1 - 2))]
+        d.polygon(pts, fill=col)
+        d.line([to_img(p) for p in top], fill=_shade(col, 0.55), width=S)
+    return layer
 
 
 def _disc(c, r):
