@@ -125,6 +125,42 @@ class Checker(unittest.TestCase):
                     with open(self.path(name), "wb") as f:
                         f.write(backup)
 
+    def test_tiles_that_do_not_match_the_ground_are_found(self):
+        from PIL import Image, ImageDraw
+
+        def fill(box, colour):
+            def paint(im):
+                ImageDraw.Draw(im).rectangle(box, fill=colour)
+            return paint
+
+        def shift_down(im):
+            moved = Image.new("RGBA", im.size, (0, 0, 0, 0))
+            moved.paste(im.crop((0, 0, 512, 512 - 40)), (0, 40))
+            im.paste(moved)
+
+        # the water of GOOD lies at x 300-400 with its surface near y 200 (tile rows count down)
+        cases = [
+            (fill((0, 0, 511, 511), (90, 60, 30, 255)), "not clear in the sky over the tee"),
+            (fill((0, 0, 511, 511), (0, 0, 0, 0)), "no ground under the tee"),
+            (fill((300, 300, 400, 330), (90, 60, 30, 255)), "hides the water area"),
+            (shift_down, "no ground under the tee"),
+        ]
+        tile = self.path("images/foreground-0.png")
+        with open(tile, "rb") as f:
+            backup = f.read()
+        for paint, expect in cases:
+            with self.subTest(expect=expect):
+                with Image.open(tile) as im:
+                    im = im.convert("RGBA")
+                paint(im)
+                im.save(tile)
+                try:
+                    errs = self.check()
+                    self.assertTrue(any(expect in e for e in errs), "%s: %s" % (expect, errs))
+                finally:
+                    with open(tile, "wb") as f:
+                        f.write(backup)
+
     def test_missing_tile_is_found(self):
         os.remove(self.path("images/foreground-2.png"))
         self.assertTrue(any("foreground tiles" in e for e in self.check()))

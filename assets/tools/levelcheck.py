@@ -286,12 +286,57 @@ def check_hole(res, world, level):
     else:
         try:
             from PIL import Image
-            for m in range(tiles):
-                with Image.open(os.path.join(folder, "images", "foreground-%d.png" % m)) as im:
-                    if im.size != (512, 512) or im.mode != "RGBA":
-                        errs.append("%s: tile %d is %s %s, not 512x512 RGBA" % (tag, m, im.size, im.mode))
         except ImportError:
-            pass
+            return errs
+        images = []
+        for m in range(tiles):
+            with Image.open(os.path.join(folder, "images", "foreground-%d.png" % m)) as im:
+                if im.size != (512, 512) or im.mode != "RGBA":
+                    errs.append("%s: tile %d is %s %s, not 512x512 RGBA" % (tag, m, im.size, im.mode))
+                    return errs
+                images.append(im.getchannel("A").load())
+        if segs:
+            errs += _tile_errors(tag, A, images, solid, objs)
+    return errs
+
+
+def _tile_errors(tag, A, alphas, solid, objs):
+    """The tiles match the geometry: open where the ball flies and over the hazard areas
+    (the hazard pictures lie behind the tiles), solid ground under the tee."""
+    errs = []
+
+    def alpha(x, y):
+        col, row = int(x // 512), int((512 - y) // 512)
+        m = row * A + col
+        if x < 0 or y > 512 or col >= A or m >= len(alphas):
+            return None
+        return alphas[m][int(x) % 512, int(512 - y) % 512]
+
+    def open_air(x, y):
+        # clear of every edge by a few pixels (the edges are smoothed and grass stands on them)
+        return not any(solid(x + dx, y + dy) for dx in (-6, 0, 6) for dy in (-8, 0, 6))
+
+    torches = [t[0] for t in objs["TORCH"]]
+    if len(objs["START"]) == 1:
+        x, y = objs["START"][0]
+        sy = 512 - y
+        above = (x, sy + 16)
+        if open_air(*above) and not any(abs(x - t) < 12 for t in torches) and alpha(*above):
+            errs.append("%s: the tile is not clear in the sky over the tee" % tag)
+        if alpha(x, sy - REST - 4) != 255:
+            errs.append("%s: the tile shows no ground under the tee" % tag)
+    for kind in ("WATER", "SAND"):
+        for ax, ay, h, w in objs[kind]:
+            bottom = 512 - ay
+            for fx in (0.25, 0.5, 0.75):
+                for fy in (0.3, 0.6):
+                    p = (ax + w * fx, bottom + h * fy)
+                    if open_air(*p) and (alpha(*p) or 0) > 8:
+                        errs.append("%s: the tile hides the %s area at x=%g" % (tag, kind.lower(), ax))
+                        break
+                else:
+                    continue
+                break
     return errs
 
 
