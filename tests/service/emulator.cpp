@@ -289,6 +289,7 @@ json Emulator::handleMessage(const json& m, std::string& extStatus, bool run) {
     std::string method = ext.value("method", "");
     std::string token = ext.value("token", "");
     ClientState* client = clientIt == state_.clients.end() ? nullptr : &clientIt->second;
+    bool tokenOk = client && (token == client->token || (client->acceptPrevious && token == client->previousToken));
 
     if (!client) {
         violations_.push_back("message on " + channel + " without a known client id");
@@ -296,7 +297,7 @@ json Emulator::handleMessage(const json& m, std::string& extStatus, bool run) {
     } else if (!m.contains("id") || !m["id"].is_number_integer()) {
         violations_.push_back("message on " + channel + " without an integer id");
         result = FamilyResult{"400", errorData(400, "no id")};
-    } else if (token != client->token && !(client->acceptPrevious && token == client->previousToken)) {
+    } else if (!tokenOk) {
         violations_.push_back("message on " + channel + " carries token '" + token + "', expected the newest one");
         result = FamilyResult{"401", errorData(401, "bad token")};
     } else {
@@ -326,7 +327,9 @@ json Emulator::handleMessage(const json& m, std::string& extStatus, bool run) {
         }
     }
     if (client) {
-        client->previousToken = client->token;
+        // The token this message carried is the one the client holds; when this reply does not
+        // reach it whole, that token stays good (also over several such replies in a row).
+        client->previousToken = tokenOk ? token : client->token;
         client->acceptPrevious = false;
         client->token = newToken();
     }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr size_t kMaxHead = 64 * 1024;
 constexpr size_t kMaxBody = 32 * 1024 * 1024;
+// Connections served at once; more are closed as they come (each one holds a thread).
+constexpr size_t kMaxConnections = 256;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -208,6 +210,10 @@ void HttpsServer::acceptLoop() {
         if (stopping_) {
             close(fd);
             break;
+        }
+        if (live_.size() >= kMaxConnections) {
+            close(fd);
+            continue;
         }
         live_.push_back(std::move(connection));
         raw->thread = std::thread([this, raw] { serve(raw); });

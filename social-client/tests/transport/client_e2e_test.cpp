@@ -4,6 +4,7 @@
 // with its result code. A platform event loop on the test's thread runs the library's work.
 #include "bps.h"
 #include "pal_dialog.h"
+#include "pal_http.h"
 #include "sc_client.h"
 #include "sc_server.h"
 #include "sc_session.h"
@@ -14,6 +15,7 @@
 #include <sys/utsname.h>
 
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,6 +569,64 @@ TEST_F(ClientTest, CreationChecksVersionAndSettings) {
     EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 0, onComplete), SC_NOT_SUPPORTED);
     EXPECT_EQ(SC_Client_CreateSocialController(client, &social, 3, onComplete), SC_INVALID_ARGUMENT);
     EXPECT_EQ(SC_Client_CreateSocialController(client, nullptr, 0, onComplete), SC_INVALID_ARGUMENT);
+}
+
+std::mutex logMutex;
+std::vector<std::string> logLines;
+void captureLog(const char* line) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logLines.emplace_back(line ? line : "");
+}
+
+TEST_F(ClientTest, SecretsNeverReachTheLog) {
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logLines.clear();
+    }
+    PAL_LOG_SetLogWriter(captureLog); // also for the settings check, which runs before the platform starts
+    auto create = [&] {
+        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        init.logWriter = captureLog;
+        return SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en");
+    };
+    // Refused settings name the key that is wrong.
+    writeSettings("endpoint = http://127.0.0.1:1/bayeux\n");
+    EXPECT_EQ(create(), SC_PLATFORM_ERROR);
+    writeSettings("body_key = " + config.bodyKey + "x\n");
+    EXPECT_EQ(create(), SC_PLATFORM_ERROR);
+    // Failures on the way, then a good round trip.
+    writeSettings();
+    ASSERT_EQ(create(), SC_OK);
+    EchoController* c = controller();
+    Script failures[3];
+    failures[0].httpStatus = 500;
+    failures[1].badPadding = true;
+    failures[2].plaintext = "[{\"ext\":";
+    for (Script& f : failures) {
+        f.channel = "/service/test/echo";
+        emulator->addScript(f);
+    }
+    for (size_t i = 1; i <= 4; ++i) {
+        ASSERT_EQ(echo(c, "x"), SC_OK);
+        ASSERT_TRUE(callbacks(i));
+    }
+    EXPECT_EQ(completion.statuses, (std::vector<SC_Error_t>{SC_HTTP_ERROR, SC_INVALID_RESPONSE, SC_INVALID_RESPONSE, SC_OK}));
+    releaseAll();
+    PAL_LOG_SetLogWriter(nullptr);
+
+    char basic[256];
+    ASSERT_EQ(PAL_HttpAuth_PrepareHeader(basic, sizeof basic, config.basicUser.c_str(), config.basicPassword.c_str()), 0);
+    const std::string secrets[] = {config.basicUser, config.basicPassword, config.bodyKey, kGameSecret, basic + 6};
+    std::lock_guard<std::mutex> lock(logMutex);
+    bool namedKey = false, namedStatus = false;
+    for (const std::string& line : logLines) {
+        for (const std::string& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        namedKey = namedKey || line.find("'endpoint'") != std::string::npos;
+        namedStatus = namedStatus || line.find("500") != std::string::npos;
+    }
+    EXPECT_TRUE(namedKey); // the log was captured
+    EXPECT_TRUE(namedStatus);
 }
 
 int dialogsShown = 0;

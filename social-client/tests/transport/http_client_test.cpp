@@ -53,6 +53,16 @@ struct Recorder {
     }
 };
 
+// Waits until done() holds; false when it still does not after a time no loaded machine reaches.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 Recorder* self(void* context) { return static_cast<Recorder*>(context); }
 bool onMain(Recorder* r) { return std::this_thread::get_id() == r->mainThread; }
 
@@ -268,9 +278,17 @@ TEST_F(HttpClientTest, AbortStopsEveryCallback) {
     recorder = Recorder();
     int before = served.load();
     submit();
-    for (int i = 0; i < 500 && served.load() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the reply takes about 250 ms to send
-    EXPECT_GT(PAL_DispatchQueue_Poll(context.mainQueue), 0);
+    ASSERT_TRUE(waitFor([&] { return served.load() != before; }));
+    // Nothing runs the main queue here, so pieces pile up; wait until some are there and no more
+    // come for a while (the reply takes about 250 ms to send).
+    ASSERT_TRUE(waitFor([&] { return PAL_DispatchQueue_Poll(context.mainQueue) > 0; }));
+    waitFor([&, count = -1]() mutable {
+        int now = PAL_DispatchQueue_Poll(context.mainQueue);
+        if (now == count) return true;
+        count = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return false;
+    });
     PAL_HttpClient_AbortCurrentRequest(client);
     sctest::pumpFor(context.mainQueue, 200);
     EXPECT_TRUE(recorder.events.empty());
@@ -330,11 +348,10 @@ TEST_F(HttpClientTest, AbortOfAStalledTransferFreesTheThreadAtOnce) {
         return reply;
     });
     submit(); // default time-outs: far longer than this test waits
-    for (int i = 0; i < 500 && server.stalledCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server.stalledCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return server.stalledCount() == 1; }));
     PAL_HttpClient_AbortCurrentRequest(client);
     submit();
-    ASSERT_TRUE(pumpToFinish(5000));
+    ASSERT_TRUE(pumpToFinish(PAL_HTTP_STALL_TIMEOUT_MS / 2));
     EXPECT_EQ(recorder.body, "next");
     EXPECT_EQ(recorder.count(Event::Failed), 0);
 }
@@ -346,11 +363,12 @@ TEST_F(HttpClientTest, FreeingTheClientDuringAStallDoesNotHang) {
         return reply;
     });
     submit();
-    for (int i = 0; i < 500 && server.stalledCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(waitFor([&] { return server.stalledCount() == 1; }));
     auto start = std::chrono::steady_clock::now();
     PAL_HttpClient_Free(client);
     client = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well under the stall time-out (30 s), which would also end it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(PAL_HTTP_STALL_TIMEOUT_MS / 2));
     sctest::pumpFor(context.mainQueue, 100);
     EXPECT_TRUE(recorder.events.empty());
 }

@@ -4,9 +4,20 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 using namespace ruvu::service;
 using nlohmann::json;
@@ -21,6 +32,67 @@ std::string certDir() {
         return d;
     }();
     return dir;
+}
+
+// Waits until done() holds; false when it still does not after a time no loaded machine reaches.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Sends bytes as they are (over TLS unless tls is false), ends the sending side when endSending
+// holds, and returns all the server answered until it closed. A server that does not close within
+// 20 s is a failure.
+std::string rawExchange(int port, const std::string& bytes, bool tls, bool endSending) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) close(fd);
+        ADD_FAILURE() << "no connection";
+        return std::string();
+    }
+    timeval wait{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer;
+    char piece[4096];
+    if (!tls) {
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (endSending) shutdown(fd, SHUT_WR);
+        ssize_t n;
+        while ((n = recv(fd, piece, sizeof piece, 0)) > 0) answer.append(piece, static_cast<size_t>(n));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ADD_FAILURE() << "the server did not close";
+        close(fd);
+        return answer;
+    }
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_load_verify_locations(ctx, (certDir() + "/ca.pem").c_str(), nullptr);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) == 1) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            int n = SSL_write(ssl, bytes.data() + sent, static_cast<int>(std::min<size_t>(bytes.size() - sent, 16384)));
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        if (endSending) shutdown(fd, SHUT_WR);
+        int n;
+        while ((n = SSL_read(ssl, piece, sizeof piece)) > 0) answer.append(piece, static_cast<size_t>(n));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ADD_FAILURE() << "the server did not close";
+    } else {
+        ADD_FAILURE() << "no TLS session";
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    close(fd);
+    return answer;
 }
 
 struct Answer {
@@ -194,14 +266,48 @@ TEST_F(EmulatorTest, StallHoldsTheReplyUntilReleased) {
     stall.stall = true;
     emulator->addScript(stall);
     std::thread releaser([&] {
-        for (int i = 0; i < 500 && emulator->stalledCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(emulator->stalledCount(), 1);
+        EXPECT_TRUE(waitFor([&] { return emulator->stalledCount() == 1; }));
         emulator->releaseStalls();
     });
     Answer a = post(encryptBody(config.bodyKey, "[{}]"), config.basicUser, config.basicPassword);
     releaser.join();
     EXPECT_NE(a.code, CURLE_OK); // the stalled reply ends with the connection closed
     EXPECT_TRUE(handshake().is_object());
+}
+
+TEST_F(EmulatorTest, MalformedInputNeitherCrashesNorStopsTheServer) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool tls;
+        bool endSending;         // false: the server must close on its own
+        std::string answerStart; // "" = closed without an answer
+    } cases[] = {
+        {"not TLS", "POST /bayeux HTTP/1.1\r\n\r\n", false, false, ""},
+        {"no request line", "GARBAGE\r\n\r\n", true, false, ""},
+        {"head without an end", "POST /bayeux HTTP/1.1\r\nX-Long: " + std::string(70000, 'a'), true, false, ""},
+        {"length too large", "POST /bayeux HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", true, false, "HTTP/1.1 413 "},
+        {"negative length", "POST /bayeux HTTP/1.1\r\nContent-Length: -1\r\n\r\n", true, false, "HTTP/1.1 413 "},
+        {"length not a number", "POST /bayeux HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", true, false, "HTTP/1.1 413 "},
+        {"body shorter than its length", "POST /bayeux HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", true, true, ""},
+        {"other path", "GET /other HTTP/1.1\r\nConnection: close\r\n\r\n", true, false, "HTTP/1.1 404 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string answer = rawExchange(emulator->port(), c.bytes, c.tls, c.endSending);
+        if (c.answerStart.empty())
+            EXPECT_EQ(answer, "");
+        else
+            EXPECT_EQ(answer.substr(0, c.answerStart.size()), c.answerStart);
+    }
+    // A message of the right shape whose fields have the wrong types.
+    for (const char* text : {"[{\"channel\":5}]", "[{\"channel\":\"/service/device\",\"clientId\":[],\"ext\":7}]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(post(encryptBody(config.bodyKey, text), config.basicUser, config.basicPassword).status, 400);
+    }
+    json hs = handshake();
+    ASSERT_TRUE(hs.is_object());
+    EXPECT_EQ(hs["successful"], true);
 }
 
 } // namespace

@@ -77,8 +77,8 @@ struct ClientState {
     std::string token;     // newest token handed out
     long long lastId = 0;  // highest message id seen
     std::string userId;    // after a session was created
-    // After a reply the client may not have read whole (a scripted fault), the token before the
-    // newest one is accepted once more.
+    // After a reply the client may not have read whole (a scripted fault), the token the client
+    // last sent is accepted once more.
     std::string previousToken;
     bool acceptPrevious = false;
 };
