@@ -1,0 +1,19 @@
+# socialclient_awards: the awards bundle and strings files, the achievement model and its local
+# store, and the synchronisation of achievements with the service through their controller.
+set(SC_AWARDS_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(socialclient_awards STATIC
+  ${SC_AWARDS_DIR}/sc_award.cpp
+  ${SC_AWARDS_DIR}/sc_award_json_array.cpp
+  ${SC_AWARDS_DIR}/sc_award_strings_file.cpp
+  ${SC_AWARDS_DIR}/sc_award_bundle_reader.cpp
+)
+target_include_directories(socialclient_awards PUBLIC ${SC_AWARDS_DIR}/include PRIVATE ${SC_AWARDS_DIR})
+target_link_libraries(socialclient_awards PUBLIC socialclient_core)
+if(TARGET socialclient_transport)
+  target_link_libraries(socialclient_awards PUBLIC socialclient_transport)
+endif()
+target_link_libraries(socialclient INTERFACE socialclient_awards)
+
+if(EXISTS ${SC_AWARDS_DIR}/tests/awards/CMakeLists.txt)
+  add_subdirectory(${SC_AWARDS_DIR}/tests/awards ${CMAKE_CURRENT_BINARY_DIR}/tests/awards)
+endif()
