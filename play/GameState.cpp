@@ -151,15 +151,13 @@ void GameState::touchUp(CCPoint) {
 }
 
 void GameState::clearGameLayer() {
-    if (m_pGameLayer) {
-        if (m_pGameLayer->getParent()) m_pGameLayer->removeFromParentAndCleanup(true);
-        m_pGameLayer->release();
-        m_pGameLayer = nullptr;
-    }
+    // The menus run without a hole: the old hole's nodes stop, the terrain list (which owns its
+    // sprites) is emptied, and the ball, world and pointers into the old layer go with it, so
+    // nothing points at a node the old layer took along.
+    dropHole();
+    if (m_pGameLayer) m_pGameLayer->release();
     m_pGameLayer = GameLayer::node();
     CC_SAFE_RETAIN(m_pGameLayer);
-    // The list owns its terrain sprites; emptying it releases them.
-    if (m_pBoundaryList) m_pBoundaryList->removeAllObjects();
 }
 
 int GameState::getNumOfThisPowerup(int type) {

@@ -241,12 +241,24 @@ TEST_F(LevelLoad, NoFixedLimitOnGreensAndTilesLoadOnceForAllSections) {
 TEST_F(LevelLoad, ClearingTheGameLayerDropsTheTerrain) {
     ASSERT_TRUE(load(flatLevel("START{100,396}")));
     GameState* state = GameState::instance();
+    CCDirector::sharedDirector()->runWithScene(GameScene::node());
+    cocos2d::testing::stepFrame(0);
     ASSERT_EQ(state->getBoundaryList()->count(), 1u);
     GameLayer* old = state->getLayer();
+    // The menus come up: the hole's scene goes, then the menu clears the game layer.
+    CCDirector::sharedDirector()->replaceScene(CCScene::node());
+    cocos2d::testing::stepFrame(0);
     state->clearGameLayer();
     EXPECT_NE(state->getLayer(), old);
     EXPECT_EQ(state->getLayer()->getChildrenCount(), 0u);
     EXPECT_EQ(state->getBoundaryList()->count(), 0u);
+    // Nothing is left pointing into the old layer; a stray tick or aim release is harmless.
+    EXPECT_EQ(state->getBikeSprite(), nullptr);
+    EXPECT_EQ(state->getManSprite(), nullptr);
+    EXPECT_EQ(state->getFlagSprite(), nullptr);
+    EXPECT_EQ(state->getArrowSprite(), nullptr);
+    state->tick(1.0f / 60);
+    state->touchUp(CCPoint(0, 0));
     // A new hole loads after the menus cleared the old one.
     EXPECT_TRUE(load(flatLevel("START{100,396}")));
 }
