@@ -96,6 +96,7 @@ public:
 
     void resetAlternateView() { m_bIsAlteringView = false; }
     void touchUp(cocos2d::CCPoint unused);
+    // A new, empty game layer for the menus; the old hole (its nodes, ball and world) is dropped.
     void clearGameLayer();
     void clearBackgroundLayer() { setBackgroundLayer(nullptr); }
     int getNumOfThisPowerup(int type);
