@@ -62,6 +62,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruvu-service: %s\n", emulator.error().c_str());
         return 1;
     }
+    // The stop signals stay blocked except while waiting, so one that comes early is not missed.
+    sigset_t stopSignals, waitMask;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     if (!readyFile.empty()) {
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
         std::rename(temp.c_str(), readyFile.c_str());
     }
     std::fprintf(stderr, "ruvu-service: listening on %s\n", emulator.endpoint().c_str());
-    while (!stopRequested) pause();
+    while (!stopRequested) sigsuspend(&waitMask);
     emulator.stop();
     return 0;
 }

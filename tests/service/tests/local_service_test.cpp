@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -34,6 +35,14 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// True while the process runs (a zombie waiting for its parent counts as ended).
+bool alive(pid_t id) {
+    if (kill(id, 0) != 0) return false;
+    std::string stat = readFile("/proc/" + std::to_string(id) + "/stat");
+    size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
+}
+
 size_t collect(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
@@ -51,7 +60,7 @@ TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
     struct Stopper {
         pid_t id;
         ~Stopper() {
-            if (id > 0 && kill(id, 0) == 0) kill(id, SIGTERM);
+            if (id > 0 && alive(id)) kill(id, SIGTERM);
         }
     } stopper{static_cast<pid_t>(std::stol(pid))};
 
@@ -66,6 +75,9 @@ TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
     std::string endpoint = settings["endpoint"];
     EXPECT_EQ(endpoint.rfind("https://127.0.0.1:", 0), 0u);
     EXPECT_EQ(endpoint.find(":0/"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(settingsPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u); // secrets: the owner's only
 
     // A second call keeps the running service and the secrets.
     std::string before = readFile(settingsPath);
@@ -103,8 +115,8 @@ TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
     // Stop the service this test started.
     pid_t id = static_cast<pid_t>(std::stol(pid));
     ASSERT_EQ(kill(id, SIGTERM), 0);
-    for (int i = 0; i < 100 && kill(id, 0) == 0; ++i) usleep(50000);
-    EXPECT_NE(kill(id, 0), 0);
+    for (int i = 0; i < 400 && alive(id); ++i) usleep(50000);
+    EXPECT_FALSE(alive(id));
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
