@@ -9,6 +9,8 @@
 #include "CurrencyController.h"
 #include "ScreenLayer.h"
 #include "DataController.h"
+#include "GameScene.h"
+#include "GameState.h"
 #include "HelpScene.h"
 #include "HomeScene.h"
 #include "MusicController.h"
@@ -153,6 +155,21 @@ TEST_F(HomeScreenTest, BackKeyDoesNothing) {
     frametest::stepFrames(1);
     EXPECT_EQ(ct::runningScene(), scene);
     EXPECT_EQ(ct::runningTransition(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, EnteringDropsWhatTheLastHoleLeftBehind) {
+    GameState* state = GameState::instance();
+    state->setBackgroundLayer(CCLayer::node());
+    state->clearGameLayer();
+    GameLayer* lastHole = state->getLayer();
+    ASSERT_NE(lastHole, nullptr);
+    show<HomeScene>();
+    EXPECT_EQ(state->getBackgroundLayer(), nullptr);
+    EXPECT_NE(state->getLayer(), lastHole);
 }
 
 }  // namespace

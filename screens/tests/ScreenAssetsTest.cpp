@@ -1,0 +1,126 @@
+// Every menu screen built on the game's generated assets: each picture, frame and font it names
+// is there (nothing is logged as missing), and each screen is drawn once into the build folder
+// for a person to look at.
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "AboutScene.h"
+#include "AchievementsScene.h"
+#include "CCDirector.h"
+#include "CCFileUtils.h"
+#include "CCLog.h"
+#include "CCSpriteFrameCache.h"
+#include "CCUserDefault.h"
+#include "CoursePackSelectScene.h"
+#include "DataController.h"
+#include "GameParameters.h"
+#include "GameState.h"
+#include "HelpScene.h"
+#include "HomeScene.h"
+#include "LoadingScene.h"
+#include "PowerSelectScene.h"
+#include "PracticeScene.h"
+#include "ScreenLayer.h"
+#include "ScreenshotHelper.h"
+#include "SimpleAudioEngine.h"
+#include "WorldSelectScene.h"
+#include "engine_testing.h"
+
+#include <gtest/gtest.h>
+
+using namespace cocos2d;
+namespace ct = cocos2d::testing;
+
+namespace {
+
+std::mutex logMutex;
+std::string logText;
+
+class ScreenAssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(SCREENS_RESOURCES_DIR) + "/Levels.plist"))
+            GTEST_SKIP() << "the generated assets are not built";
+        char pattern[] = "/tmp/screens-assets-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        session = new ct::EngineSession();
+        CCFileUtils::setResourcePath(SCREENS_RESOURCES_DIR);
+        CCUserDefault::setFilePathForTests(dir + "/data/UserDefault.xml");
+        CCUserDefault::sharedUserDefault()->reload();
+        CocosDenshion::SimpleAudioEngine::installRecordingBackend();
+        DataController::resetForTests();
+        DataController::initLevels();
+        CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet-hd.plist");
+        GameState::instance();
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logText.clear();
+        }
+        CCLogSetSink([](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logText += line + "\n";
+        });
+        CCLogSetQuiet(true);
+    }
+    void TearDown() override {
+        if (!session) return;
+        CCLogSetSink(nullptr);
+        CCLogSetQuiet(false);
+        GameState::instance()->shutdown();
+        DataController::resetForTests();
+        delete session;
+        std::filesystem::remove_all(dir);
+    }
+    // Shows the screen for a second, draws it, and expects no asset to have been missing.
+    template <class Scene>
+    void check(const char* name) {
+        SCOPED_TRACE(name);
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logText.clear();
+        }
+        CCDirector* director = CCDirector::sharedDirector();
+        Scene* scene = makeScreen<Scene>();
+        ASSERT_NE(scene, nullptr);
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        ct::runFor(1.0f);
+        EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/" + name + ".png"));
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (const char* sign : {"cannot", "not found", "without a"})
+            EXPECT_EQ(logText.find(sign), std::string::npos) << logText;
+    }
+    std::string dir;
+    ct::EngineSession* session = nullptr;
+};
+
+TEST_F(ScreenAssetsTest, EveryMenuScreenFindsItsPictures) {
+    // A course with a best total and a clean ball, so that the badges are drawn too.
+    DataController::setToLevelPack(CCString::stringWithString("LevelGroup0"));
+    CCArray* pack = DataController::getCurrentLevelPack();
+    ASSERT_GT(pack->count(), 0u);
+    CCString* course = static_cast<CCString*>(pack->objectAtIndex(0));
+    DataController::saveScoreForWorld(DataController::getTotalParForWorld(course) - 6, course);
+    DataController::setWorldPassedWithoutPower(course, true);
+    DataController::setToWorld(course);
+    DataController::setToLevel(CCString::stringWithString("Level1"));
+
+    check<HomeScene>("home");
+    check<CoursePackSelectScene>("course-packs");
+    for (const char* group : {"LevelGroup0", "LevelGroup1", "LevelGroup2"}) {
+        DataController::setToLevelPack(CCString::stringWithString(group));
+        check<WorldSelectScene>((std::string("courses-") + group).c_str());
+    }
+    check<PracticeScene>("practice-or-campaign");
+    check<HoleSelectScene>("hole-picker");
+    check<PowerSelectScene>("power-up-bag");
+    check<HelpScene>("help");
+    check<AboutScene>("about");
+    check<AchievementsScene>("awards");
+}
+
+}  // namespace
