@@ -1,6 +1,7 @@
 // Every menu screen built on the game's generated assets: each picture, frame and font it names
 // is there (nothing is logged as missing), and each screen is drawn once into the build folder
 // for a person to look at.
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "GameParameters.h"
 #include "GameState.h"
 #include "HelpScene.h"
+#include "GameScene.h"
 #include "HomeScene.h"
 #include "LoadingScene.h"
 #include "PowerSelectScene.h"
@@ -121,6 +123,51 @@ TEST_F(ScreenAssetsTest, EveryMenuScreenFindsItsPictures) {
     check<HelpScene>("help");
     check<AboutScene>("about");
     check<AchievementsScene>("awards");
+}
+
+// Taps the button and runs until the fade it starts has ended.
+void tapThrough(MenuItemSprite* button) {
+    ASSERT_NE(button, nullptr);
+    ct::tap(button);
+    ct::stepFrame();
+    ASSERT_NE(ct::runningTransition(), nullptr);
+    ASSERT_TRUE(ct::runUntil([] { return ct::runningTransition() == nullptr; }, 2.0f));
+}
+
+MenuItemSprite* buttonTagged(int tag) {
+    for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(ct::runningScene()))
+        if (b->getTag() == tag) return b;
+    return nullptr;
+}
+
+MenuItemSprite* buttonAt(float x, float y) {
+    for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(ct::runningScene()))
+        if (std::abs(b->getPosition().x - x) < 0.01f && std::abs(b->getPosition().y - y) < 0.01f) return b;
+    return nullptr;
+}
+
+TEST_F(ScreenAssetsTest, FromTheHomeScreenToAPracticeHole) {
+    CCDirector::sharedDirector()->runWithScene(makeScreen<HomeScene>());
+    ct::runFor(1.0f);
+    tapThrough(buttonTagged(HomeLayer::kPlay));
+    ASSERT_NE(dynamic_cast<CoursePackSelectScene*>(ct::runningScene()), nullptr);
+    tapThrough(buttonAt(512, 300 - 35));  // the first pack
+    ASSERT_NE(dynamic_cast<WorldSelectScene*>(ct::runningScene()), nullptr);
+    ct::runFor(0.3f);  // the play button slides in for the open first course
+    WorldSelectLayer* courses = ct::findNodesOfClass<WorldSelectLayer>(ct::runningScene())[0];
+    tapThrough(courses->getPlayButton());
+    ASSERT_NE(dynamic_cast<PracticeScene*>(ct::runningScene()), nullptr);
+    tapThrough(buttonAt(512 - 10, 300));  // practice
+    ASSERT_NE(dynamic_cast<HoleSelectScene*>(ct::runningScene()), nullptr);
+    ct::tap(buttonTagged(1));
+    ct::stepFrame();
+    ASSERT_NE(dynamic_cast<LoadingScene*>(ct::runningScene()), nullptr);
+    ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<GameScene*>(ct::runningScene()) != nullptr; }, 3.0f))
+        << logText;
+    EXPECT_NE(GameState::instance()->getBikeSprite(), nullptr);
+    EXPECT_TRUE(DataController::isPracticeMode());
+    ct::runFor(1.0f);
+    EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/practice-hole.png"));
 }
 
 }  // namespace
