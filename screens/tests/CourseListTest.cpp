@@ -269,6 +269,16 @@ TEST_F(CourseListTest, PackButtonsChooseTheirPack) {
     }
 }
 
+TEST_F(CourseListTest, ChoosingAPackInChallengeModeKeepsTheChallenge) {
+    Completer completer;
+    DataController::setChallengeCompleter(&completer);
+    show<CoursePackSelectScene>();
+    tapAndStep(buttonAt(20, 300 - 35));
+    EXPECT_NE(dynamic_cast<WorldSelectScene*>(fadeTarget()), nullptr);
+    EXPECT_EQ(DataController::getChallengeCompleter(), &completer);
+    DataController::setChallengeCompleter(nullptr);
+}
+
 TEST_F(CourseListTest, PackBackLeavesTheChallengeFlowOrGoesHome) {
     // Pushed by an online screen in challenge mode: back clears the completer and pops.
     CCScene* below = show<CCScene>();

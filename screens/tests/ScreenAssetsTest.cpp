@@ -123,6 +123,8 @@ TEST_F(ScreenAssetsTest, EveryMenuScreenFindsItsPictures) {
     check<HelpScene>("help");
     check<AboutScene>("about");
     check<AchievementsScene>("awards");
+    // Last: the card goes on to build the chosen hole.
+    check<LoadingScene>("loading-card-then-hole");
 }
 
 // Taps the button and runs until the fade it starts has ended.
