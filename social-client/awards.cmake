@@ -6,6 +6,8 @@ add_library(socialclient_awards STATIC
   ${SC_AWARDS_DIR}/sc_award_json_array.cpp
   ${SC_AWARDS_DIR}/sc_award_strings_file.cpp
   ${SC_AWARDS_DIR}/sc_award_bundle_reader.cpp
+  ${SC_AWARDS_DIR}/sc_achievement.cpp
+  ${SC_AWARDS_DIR}/sc_achievements_store.cpp
 )
 target_include_directories(socialclient_awards PUBLIC ${SC_AWARDS_DIR}/include PRIVATE ${SC_AWARDS_DIR})
 target_link_libraries(socialclient_awards PUBLIC socialclient_core)
