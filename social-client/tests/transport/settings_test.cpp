@@ -1,5 +1,5 @@
 // The service settings: defaults first, the local file wins, comments and blanks, bad lines, the
-// environment override of the path.
+// environment override of the path, and no secret in the defaults that ship with the source.
 #include "sc_settings.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,15 @@ TEST_F(SettingsTest, EnvironmentNamesTheLocalFile) {
     SC_Settings_Free(s);
     unsetenv("RUVU_SERVICE_SETTINGS");
     EXPECT_NE(std::string(SC_Settings_Path()), local);
+}
+
+TEST(SettingsDefaultsTest, DefaultsFileOfTheBuildHoldsNoSecret) {
+    SC_Settings* s = nullptr;
+    ASSERT_EQ(SC_Settings_LoadFiles(&s, nullptr, SC_Settings_DefaultsPath()), SC_OK); // it must exist
+    EXPECT_NE(SC_Settings_Get(s, "award_prefix"), nullptr);
+    for (const char* key : {"basic_user", "basic_password", "body_key", "game_secret"})
+        EXPECT_EQ(SC_Settings_Get(s, key), nullptr) << key;
+    SC_Settings_Free(s);
 }
 
 } // namespace
