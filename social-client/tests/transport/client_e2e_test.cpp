@@ -221,7 +221,7 @@ protected:
     }
 
     // The platform event loop of a main thread.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

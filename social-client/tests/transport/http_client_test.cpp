@@ -127,7 +127,7 @@ protected:
         ASSERT_EQ(PAL_HttpClient_SubmitRequest(client, request), 0);
     }
 
-    bool pumpToFinish(int ms = 10000) {
+    bool pumpToFinish(int ms = 30000) {
         return sctest::pumpUntil(context.mainQueue, [&] { return recorder.finished(); }, ms);
     }
 

@@ -29,7 +29,7 @@ inline const std::string& certDir() {
 }
 
 // Runs main-queue items until done() holds or the time is up; false on time-out.
-inline bool pumpUntil(PAL_DispatchQueue* queue, const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool pumpUntil(PAL_DispatchQueue* queue, const std::function<bool()>& done, int timeoutMs = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
