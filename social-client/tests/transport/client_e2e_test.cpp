@@ -504,6 +504,34 @@ TEST_F(ClientTest, ReleasingAControllerWithItsRequestOnTheWire) {
     emulator->releaseStalls();
 }
 
+TEST_F(ClientTest, StalledServiceTimesOutAsATransportFailure) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "warm up"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    PAL_HttpClient_SetTimeouts(SC_BayeuxConnection_GetHttpClient(SC_Server_GetConnection(SC_Client_GetServer(client))),
+                               2000, 1000);
+    for (bool inBody : {false, true}) {
+        SCOPED_TRACE(inBody ? "stall in the body" : "stall before the reply");
+        Script stall;
+        stall.channel = "/service/test/echo";
+        if (inBody)
+            stall.stallAfterBodyBytes = 16;
+        else
+            stall.stall = true;
+        emulator->addScript(stall);
+        size_t before = completion.statuses.size();
+        ASSERT_EQ(echo(c, "stalled"), SC_OK);
+        ASSERT_TRUE(callbacks(before + 1));
+        EXPECT_EQ(completion.statuses.back(), SC_HTTP_ERROR);
+        emulator->releaseStalls();
+        ASSERT_EQ(echo(c, "next"), SC_OK); // the queue goes on
+        ASSERT_TRUE(callbacks(before + 2));
+        EXPECT_EQ(completion.statuses.back(), SC_OK);
+        EXPECT_EQ(c->result, "next");
+    }
+}
+
 TEST_F(ClientTest, QueueHoldsThirtyTwoRequests) {
     ASSERT_EQ(createClient(), SC_OK);
     SC_Server* server = SC_Client_GetServer(client);
