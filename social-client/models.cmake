@@ -1,14 +1,19 @@
 # socialclient_models: the value types and models of the service families (context and money,
-# users and their social credentials) with their readers and writers.
+# users and their social credentials, scores) with their readers and writers, and the controllers
+# of their request families.
 set(SC_MODELS_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(socialclient_models STATIC
   ${SC_MODELS_DIR}/sc_context.cpp
   ${SC_MODELS_DIR}/sc_money.cpp
   ${SC_MODELS_DIR}/sc_social_credentials.cpp
   ${SC_MODELS_DIR}/sc_user.cpp
+  ${SC_MODELS_DIR}/sc_user_session.cpp
+  ${SC_MODELS_DIR}/sc_score.cpp
+  ${SC_MODELS_DIR}/sc_score_controller.cpp
+  ${SC_MODELS_DIR}/sc_scores_controller.cpp
 )
 target_include_directories(socialclient_models PUBLIC ${SC_MODELS_DIR}/include PRIVATE ${SC_MODELS_DIR})
-target_link_libraries(socialclient_models PUBLIC socialclient_core)
+target_link_libraries(socialclient_models PUBLIC socialclient_core socialclient_transport)
 target_link_libraries(socialclient INTERFACE socialclient_models)
 
 set(SC_MODELS_TESTS ${SC_MODELS_DIR}/tests/models)
@@ -16,4 +21,15 @@ ruvu_add_gtest(socialclient_models_tests
   SOURCES
     ${SC_MODELS_TESTS}/context_money_test.cpp
     ${SC_MODELS_TESTS}/user_test.cpp
+    ${SC_MODELS_TESTS}/score_test.cpp
   LIBS socialclient_models socialclient_core)
+
+# Against the local service on 127.0.0.1 (also run under ThreadSanitizer).
+# The service library comes from tests/service (configured later; linked by name).
+ruvu_add_gtest(socialclient_scores_e2e_tests
+  SOURCES
+    ${SC_MODELS_TESTS}/scores_e2e_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/service/scores_family.cpp
+  LIBS socialclient_models socialclient_transport ruvu_service
+  LABELS tsan)
+target_include_directories(socialclient_scores_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)

@@ -1,0 +1,158 @@
+// Submitting a score: the score request (POST "/service/games/<game>/scores") and its controller.
+#include "sc_client.h"
+#include "sc_score.h"
+#include "sc_session.h"
+
+namespace {
+
+typedef struct SC_ScoreRequest {
+    SC_Request base;
+    SC_Session* session;
+    SC_Score* score;
+} SC_ScoreRequest;
+
+SC_ScoreRequest* scoreRequest(void* r) { return static_cast<SC_ScoreRequest*>(r); }
+
+void scoreRequestDestroy(SC_ScoreRequest* r) {
+    SC_Session_Release(r->session);
+    SC_Score_Release(r->score);
+    SC_Request_ImplDestroy(&r->base);
+}
+
+int scoreMethod(SC_Request*) { return SC_REQUEST_METHOD_POST; }
+
+SC_Error_t scoreChannel(SC_Request* base, SC_String** out) {
+    SC_String* game = SC_Session_GetGameIdentifier(scoreRequest(base)->session);
+    if (!game) return SC_INVALID_STATE;
+    SC_StringBuffer* buffer = nullptr;
+    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
+    if (rc != SC_OK) return rc;
+    rc = SC_StringBuffer_Append(buffer, "/service/games/");
+    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, game);
+    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/scores");
+    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
+    SC_StringBuffer_Delete(buffer);
+    return rc;
+}
+
+SC_Error_t scoreAppendData(SC_Request* base, SC_JSONBuilder* b) {
+    SC_ScoreRequest* r = scoreRequest(base);
+    // The score goes out as the session player's, made on this device, whatever it said before.
+    SC_User* owner = nullptr;
+    SC_Error_t rc = SC_User_NewFromSession(&owner, r->session);
+    if (rc != SC_OK) return rc;
+    SC_Score_SetUser(r->score, owner);
+    SC_User_Release(owner);
+    SC_Score_SetDeviceId(r->score, SC_Device_GetIdentifier(SC_Session_GetDevice(r->session)));
+    rc = SC_JSONBuilder_StartObject(b);
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "score");
+    if (rc == SC_OK) rc = SC_Score_ToJson(r->score, b);
+    if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
+    return rc;
+}
+
+SC_Error_t readScore(void* target, int, SC_JSONParser* parser) {
+    return SC_Score_StartParsing(scoreRequest(target)->score, parser);
+}
+
+const SC_JSONField kScoreDataFields[] = {
+    {"score", 0, 0, SC_JSON_TYPE_CUSTOM, readScore},
+    {"error", 1, 0, SC_JSON_TYPE_CUSTOM, SC_Request_ParseErrorObject},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+SC_Error_t scoreParseData(SC_Request* r, SC_JSONParser* parser) {
+    SC_JSONObjectBinding* binding = nullptr;
+    return SC_JSONObjectBinding_New(&binding, r, parser, kScoreDataFields, SC_JSON_BINDING_DELETE_ON_POP);
+}
+
+SC_Error_t scoreValidate(SC_Request* base) { return base->extStatus == 201 ? SC_OK : SC_UNEXPECTED_STATUS; }
+
+const SC_Request_vmt kScoreRequestVmt = {
+    {SC_DESTROY_ENTRY(scoreRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, scoreMethod, scoreChannel, scoreAppendData,
+    scoreParseData, scoreValidate,
+};
+SC_TypeInfo kScoreRequestTypeInfo = {"SC_ScoreRequest", nullptr, nullptr};
+
+void onScoreCompleted(void* context, SC_Error_t status) {
+    auto* c = static_cast<SC_ScoreController*>(context);
+    SC_Object_Retain(c); // the game may release the controller in its callback
+    SC_RequestController_ReleaseRequest(&c->base);
+    SC_RequestController_InvokeCallback(&c->base, status);
+    SC_Object_Release(c);
+}
+
+SC_Error_t newScoreRequest(SC_Request** out, SC_Session* session, SC_Score* score, SC_ScoreController* c) {
+    auto* r = static_cast<SC_ScoreRequest*>(SC_Object_Alloc(sizeof(SC_ScoreRequest)));
+    if (!r) return SC_OUT_OF_MEMORY;
+    SC_Object_Initialize(r);
+    SC_Object_SetType(r, &kScoreRequestVmt.object, &kScoreRequestTypeInfo);
+    SC_Request_Initialize(&r->base, onScoreCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
+    r->session = SC_Session_Retain(session);
+    r->score = SC_Score_Retain(score);
+    SC_Object_CreationHook(r);
+    *out = &r->base;
+    return SC_OK;
+}
+
+} // namespace
+
+static void SC_ScoreController_Destroy(SC_ScoreController* self) {
+    SC_Score_Release(self->score);
+    self->score = nullptr;
+    SC_RequestController_ImplDestroy(&self->base);
+}
+static int SC_ScoreController_Describe(SC_ScoreController* self, char* buffer, size_t size) {
+    return SC_RequestController_Describe(&self->base, buffer, size);
+}
+SC_DEFINE_TYPE(ScoreController, SC_ScoreController_Destroy, SC_ScoreController_Describe);
+
+SC_Error_t SC_ScoreController_New(SC_ScoreController** out, SC_Session* session, SC_CompletionCallback_t callback,
+                                  void* cookie) {
+    if (!out || !session) return SC_INVALID_ARGUMENT;
+    auto* self = static_cast<SC_ScoreController*>(SC_Object_Alloc(sizeof(SC_ScoreController)));
+    if (!self) return SC_OUT_OF_MEMORY;
+    SC_Object_Initialize(self);
+    SC_OBJECT_SET_TYPE(self, ScoreController);
+    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
+    if (rc != SC_OK) {
+        SC_RequestController_ImplDestroy(&self->base);
+        return rc;
+    }
+    SC_Object_CreationHook(self);
+    *out = self;
+    return SC_OK;
+}
+
+SC_ScoreController* SC_ScoreController_Retain(SC_ScoreController* c) {
+    return static_cast<SC_ScoreController*>(SC_Object_Retain(c));
+}
+void SC_ScoreController_Release(SC_ScoreController* c) { SC_Object_Release(c); }
+
+void SC_ScoreController_Cancel(SC_ScoreController* c) {
+    if (!c) return;
+    SC_RequestController_ReleaseRequest(&c->base);
+    SC_Score_Release(c->score);
+    c->score = nullptr;
+}
+
+SC_Score* SC_ScoreController_GetScore(SC_ScoreController* c) { return c ? c->score : nullptr; }
+
+SC_Error_t SC_ScoreController_SubmitScore(SC_ScoreController* c, SC_Score* score) {
+    if (!c || !score) return SC_INVALID_ARGUMENT;
+    SC_ScoreController_Cancel(c);
+    c->score = SC_Score_Retain(score);
+    SC_Request* request = nullptr;
+    SC_Error_t rc = newScoreRequest(&request, c->base.session, score, c);
+    if (rc != SC_OK) return rc;
+    rc = SC_RequestController_StartRequest(&c->base, request);
+    SC_Request_Release(request);
+    return rc;
+}
+
+SC_Error_t SC_Client_CreateScoreController(SC_Client* client, SC_ScoreController** out,
+                                           SC_CompletionCallback_t callback, void* cookie) {
+    if (!client || !out) return SC_INVALID_ARGUMENT;
+    return SC_ScoreController_New(out, SC_Client_GetSession(client), callback, cookie);
+}

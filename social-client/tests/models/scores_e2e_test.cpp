@@ -1,0 +1,375 @@
+// Scores against the local service: submitting a score, loading leaderboard ranges with paging
+// and the search definition, a local score merged at its rank, failures reaching the callback
+// with their result code, and a cancelled load that never calls back.
+#include "bps.h"
+#include "ruvu_service/scores_family.h"
+#include "sc_client.h"
+#include "sc_score.h"
+#include "sc_session.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using ruvu::service::Emulator;
+using ruvu::service::EmulatorConfig;
+using ruvu::service::Script;
+
+namespace {
+
+const char* kGameId = "5b0e2c4d-1a3f-4e6b-8c7d-9e0f1a2b3c4d";
+const char* kGameSecret = "bW9kZWxzLXRlc3QtZ2FtZS1zZWNyZXQtZm9yLXNjb3Jlcw";
+
+struct Completion {
+    std::vector<SC_Error_t> statuses;
+};
+void onComplete(void* cookie, SC_Error_t status) { static_cast<Completion*>(cookie)->statuses.push_back(status); }
+
+// A script for the next matching message, with an HTTP status or an ext status.
+Script script(const std::string& channel, const std::string& method, int httpStatus = 0,
+              const char* extStatus = nullptr) {
+    Script s;
+    s.channel = channel;
+    s.method = method;
+    s.httpStatus = httpStatus;
+    if (extStatus) s.extStatus = std::string(extStatus);
+    return s;
+}
+
+class ScoresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sc-scores-e2e-XXXXXX";
+        dir = mkdtemp(pattern);
+        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        writeFile(dir + "/pps/services/private/deviceproperties",
+                  "@deviceproperties\ndevicepin::PIN2\ndeviceserialnumber::SERIAL2\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        config.basicUser = "m1234567890abcdefghijklmnopqrstu";
+        config.basicPassword = "q1234567890abcdefghijklmnopqrstu";
+        config.bodyKey = "M0d3lsK3yM0d3ls9";
+        config.gameId = kGameId;
+        config.gameSecret = kGameSecret;
+        config.certFile = sctest::certDir() + "/server.pem";
+        config.keyFile = sctest::certDir() + "/server.key";
+        emulator = std::make_unique<Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        ruvu::service::addScoresFamily(*emulator);
+        writeFile(dir + "/service.conf", "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
+                                             "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
+                                             config.bodyKey + "\nca_file = " + sctest::certDir() + "/ca.pem\n");
+        setenv("RUVU_SERVICE_SETTINGS", (dir + "/service.conf").c_str(), 1);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+        ASSERT_EQ(SC_Client_CreateScoresController(client, &scores, onComplete, &completion), SC_OK);
+        ASSERT_EQ(SC_Client_CreateScoreController(client, &submitter, onComplete, &completion), SC_OK);
+    }
+
+    void TearDown() override {
+        if (client) runFor(20);
+        SC_ScoresController_Release(scores);
+        SC_ScoreController_Release(submitter);
+        SC_Client_Release(client);
+        emulator->stop();
+        bps_shutdown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        unsetenv("RUVU_SERVICE_SETTINGS");
+        unsetenv("RUVU_PPS_ROOT");
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+        std::ofstream(path) << text;
+    }
+
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
+        }
+        return true;
+    }
+    void runFor(int ms) { runUntil([] { return false; }, ms); }
+    bool callbacks(size_t n) { return runUntil([&] { return completion.statuses.size() >= n; }); }
+
+    // Leaderboard rows of other players, best first: results 1000, 990, ...
+    void seedRows(int count, int mode = 0) {
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& rows = s.family("scores");
+            if (!rows.is_array()) rows = json::array();
+            for (int i = 0; i < count; ++i) {
+                std::string uid = "o" + std::to_string(i + 1);
+                s.users[uid] = json{{"id", uid}, {"login", "other" + std::to_string(i + 1)}, {"state", "active"}};
+                rows.push_back(json{{"id", "r" + std::to_string(i + 1)}, {"user_id", uid}, {"device_id", "dx"},
+                                    {"result", 1000.0 - 10.0 * i}, {"minor_result", 0.0}, {"level", 1},
+                                    {"mode", mode}, {"context", json::object()}});
+            }
+        });
+    }
+
+    json lastData(const std::string& method) {
+        json data;
+        for (auto& r : emulator->requests())
+            if (r.channel == std::string("/service/games/") + kGameId + "/scores" && r.method == method)
+                data = r.message.value("data", json());
+        return data;
+    }
+
+    std::vector<std::string> logins() {
+        std::vector<std::string> out;
+        SC_ScoreList* list = SC_ScoresController_GetScores(scores);
+        for (unsigned i = 0; list && i < SC_ScoreList_GetScoresCount(list); ++i) {
+            SC_Score* s = SC_ScoreList_GetScore(list, i);
+            SC_User* u = SC_Score_GetUser(s);
+            out.push_back(std::to_string(SC_Score_GetRank(s)) + ":" +
+                          (u && SC_User_GetLogin(u) ? SC_String_GetData(SC_User_GetLogin(u)) : "-"));
+        }
+        return out;
+    }
+
+    std::string dir;
+    EmulatorConfig config;
+    std::unique_ptr<Emulator> emulator;
+    SC_InitData init{};
+    SC_Client* client = nullptr;
+    SC_ScoresController* scores = nullptr;
+    SC_ScoreController* submitter = nullptr;
+    Completion completion;
+};
+
+TEST_F(ScoresTest, SubmitsAsTheSessionPlayerFromThisDevice) {
+
+    SC_Score* score = nullptr;
+    ASSERT_EQ(SC_Score_New(&score), SC_OK);
+    SC_Score_SetResult(score, 4321.0);
+    SC_Score_SetMode(score, 2);
+    SC_Score_SetLevel(score, 5);
+    SC_User* stranger = nullptr;
+    ASSERT_EQ(SC_User_New(&stranger), SC_OK);
+    SC_User_SetIdentifier(stranger, "someone-else");
+    SC_Score_SetUser(score, stranger);
+    SC_User_Release(stranger);
+    ASSERT_EQ(SC_ScoreController_SubmitScore(submitter, score), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses[0], SC_OK);
+
+    SC_SessionUser* player = SC_Session_GetUser(SC_Client_GetSession(client));
+    ASSERT_NE(player->identifier, nullptr);
+    json sent = lastData("POST")["score"];
+    EXPECT_EQ(sent["user_id"], player->identifier);
+    EXPECT_EQ(sent["device_id"], SC_String_GetData(SC_Device_GetIdentifier(SC_Session_GetDevice(SC_Client_GetSession(client)))));
+    EXPECT_EQ(sent["mode"], 2);
+    EXPECT_EQ(sent["level"], 5);
+    EXPECT_DOUBLE_EQ(sent["result"].get<double>(), 4321.0);
+    EXPECT_EQ(sent["context"], json::object());
+    // The score now holds the service's answer.
+    ASSERT_NE(SC_Score_GetIdentifier(score), nullptr);
+    EXPECT_EQ(std::string(SC_String_GetData(SC_User_GetIdentifier(SC_Score_GetUser(score)))), player->identifier);
+    EXPECT_EQ(SC_ScoreController_GetScore(submitter), score);
+    SC_Score_Release(score);
+    EXPECT_TRUE(emulator->violations().empty());
+}
+
+TEST_F(ScoresTest, RangesAskForOneRowMoreAndPage) {
+    seedRows(25);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    json sent = lastData("GET");
+    EXPECT_EQ(sent["per_page"], 11);
+    EXPECT_EQ(sent["offset"], 0);
+    EXPECT_EQ(sent["search_list_id"], "428a66d4-e6ca-4ff0-b7ea-f482ba4541a1");
+    EXPECT_FALSE(sent.contains("mode"));
+    std::vector<std::string> firstPage = logins();
+    ASSERT_EQ(firstPage.size(), 10u);
+    EXPECT_EQ(firstPage.front(), "1:other1");
+    EXPECT_EQ(firstPage.back(), "10:other10");
+    EXPECT_TRUE(SC_ScoresController_HasNextRange(scores));
+    EXPECT_FALSE(SC_ScoresController_HasPreviousRange(scores));
+    EXPECT_EQ(SC_ScoresController_LoadPreviousRange(scores), SC_OUT_OF_RANGE);
+
+    ASSERT_EQ(SC_ScoresController_LoadNextRange(scores), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(SC_ScoresController_LoadNextRange(scores), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    EXPECT_EQ(lastData("GET")["offset"], 20);
+    std::vector<std::string> last = logins();
+    ASSERT_EQ(last.size(), 5u);
+    EXPECT_EQ(last.front(), "21:other21");
+    EXPECT_FALSE(SC_ScoresController_HasNextRange(scores));
+    EXPECT_EQ(SC_ScoresController_LoadNextRange(scores), SC_OUT_OF_RANGE);
+    EXPECT_TRUE(SC_ScoresController_HasPreviousRange(scores));
+
+    // Back from offset 5 with length 10 goes to offset 0.
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 5, 10), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    ASSERT_EQ(SC_ScoresController_LoadPreviousRange(scores), SC_OK);
+    ASSERT_TRUE(callbacks(5));
+    EXPECT_EQ(lastData("GET")["offset"], 0);
+    EXPECT_EQ(SC_ScoresController_GetRangeOffset(scores), 0);
+    for (SC_Error_t s : completion.statuses) EXPECT_EQ(s, SC_OK);
+}
+
+TEST_F(ScoresTest, RangeArgumentsAreChecked) {
+    EXPECT_EQ(SC_ScoresController_LoadRange(scores, -1, 10), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadRange(scores, 0, 0), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadRange(scores, 0, INT32_MAX), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadRangeAtRank(scores, 0, 5), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_SetSearchList(scores, 3), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadNextRange(scores), SC_OUT_OF_RANGE);
+    EXPECT_EQ(SC_ScoresController_LoadRangeForScoreResult(scores), SC_NOT_SUPPORTED);
+    runFor(50);
+    EXPECT_TRUE(completion.statuses.empty());
+    EXPECT_TRUE(emulator->requests().empty());
+}
+
+TEST_F(ScoresTest, BuddiesViewUsesTheSearchDefinitionForGood) {
+    seedRows(5, 1);
+    // Sign in first so that the session player is known.
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 3), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    SC_User* me = nullptr;
+    ASSERT_EQ(SC_User_NewFromSession(&me, SC_Client_GetSession(client)), SC_OK);
+    std::string myId = SC_String_GetData(SC_User_GetIdentifier(me));
+    emulator->withState([&](ruvu::service::ServiceState& s) { s.family("buddies")[myId] = json::array({"o2", "o4"}); });
+    SC_ScoresController_SetMode(scores, 1);
+    ASSERT_EQ(SC_ScoresController_SetBuddyhoodOnly(scores, me), SC_OK);
+    SC_User_Release(me);
+    ASSERT_EQ(SC_ScoresController_SetSearchList(scores, 2), SC_OK);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses[1], SC_OK);
+    json sent = lastData("GET");
+    EXPECT_FALSE(sent.contains("search_list_id"));
+    EXPECT_EQ(sent["mode"], 1);
+    json conditions = sent["search_list"]["definition"]["search"]["conditions"];
+    EXPECT_EQ(conditions["time_interval"], "global");
+    EXPECT_EQ(conditions["in_buddyhood"], myId);
+    EXPECT_FALSE(conditions.contains("area"));
+    EXPECT_EQ(logins(), (std::vector<std::string>{"1:other2", "2:other4"}));
+
+    ASSERT_EQ(SC_ScoresController_SetTimeInterval(scores, SC_SCORES_TIME_INTERVAL_7_DAYS), SC_OK);
+    ASSERT_EQ(SC_ScoresController_SetCountry(scores, "T\"Z"), SC_OK);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    conditions = lastData("GET")["search_list"]["definition"]["search"]["conditions"];
+    EXPECT_EQ(conditions["time_interval"], "seven_day");
+    EXPECT_EQ(conditions["area"]["country"], "T\"Z");
+}
+
+TEST_F(ScoresTest, LocalScoreIsMergedAtItsRank) {
+    seedRows(6);
+    SC_Score* local = nullptr;
+    ASSERT_EQ(SC_Score_New(&local), SC_OK);
+    SC_Score_SetRank(local, 3);
+    SC_ScoresController_SetLocalScore(scores, local);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 5), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(logins(), (std::vector<std::string>{"1:other1", "2:other2", "3:-", "4:other3", "5:other4"}));
+    EXPECT_EQ(SC_ScoreList_GetScore(SC_ScoresController_GetScores(scores), 2), local);
+    EXPECT_TRUE(SC_ScoresController_HasNextRange(scores));
+
+    // The same row from the service is not shown twice.
+    SC_Score_SetRank(local, 3);
+    SC_String* id = nullptr;
+    SC_String_New(&id, "r3");
+    local->identifier = id;
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 5), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(logins(), (std::vector<std::string>{"1:other1", "2:other2", "3:other3", "4:other4", "5:other5"}));
+    SC_Score_Release(local);
+}
+
+TEST_F(ScoresTest, FailuresReachTheCallbackAndTheListStaysEmpty) {
+    seedRows(3);
+    const std::string channel = std::string("/service/games/") + kGameId + "/scores";
+    struct Case {
+        const char* name;
+        Script script;
+        SC_Error_t expected;
+    } cases[] = {
+        {"status", script(channel, "GET", 0, "500"), SC_UNEXPECTED_STATUS},
+        {"row without result",
+         [&] {
+             Script s = script(channel, "GET");
+             s.edit = [](json& reply) { reply[0]["data"]["scores"][0]["score"].erase("result"); };
+             return s;
+         }(),
+         SC_INVALID_RESPONSE},
+        {"unknown key",
+         [&] {
+             Script s = script(channel, "GET");
+             s.edit = [](json& reply) { reply[0]["data"]["surprise"] = 1; };
+             return s;
+         }(),
+         SC_INVALID_RESPONSE},
+        {"wrapper key",
+         [&] {
+             Script s = script(channel, "GET");
+             s.edit = [](json& reply) { reply[0]["data"]["scores"][1] = json{{"row", json::object()}}; };
+             return s;
+         }(),
+         SC_INVALID_RESPONSE},
+        {"http", script(channel, "GET", 503), SC_HTTP_ERROR},
+    };
+    size_t n = 0;
+    for (Case& c : cases) {
+        emulator->addScript(c.script);
+        ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK) << c.name;
+        ASSERT_TRUE(callbacks(++n)) << c.name;
+        EXPECT_EQ(completion.statuses.back(), c.expected) << c.name;
+        EXPECT_EQ(SC_ScoresController_GetScores(scores), nullptr) << c.name;
+        EXPECT_FALSE(SC_ScoresController_HasNextRange(scores)) << c.name;
+    }
+    // And a good load after them all.
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
+    ASSERT_TRUE(callbacks(++n));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(logins().size(), 3u);
+}
+
+TEST_F(ScoresTest, SubmitFailureReachesTheCallback) {
+    emulator->addScript(script(std::string("/service/games/") + kGameId + "/scores", "POST", 0, "200"));
+    SC_Score* score = nullptr;
+    ASSERT_EQ(SC_Score_New(&score), SC_OK);
+    ASSERT_EQ(SC_ScoreController_SubmitScore(submitter, score), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses[0], SC_UNEXPECTED_STATUS); // only 201 is a stored score
+    SC_Score_Release(score);
+    EXPECT_EQ(SC_ScoreController_SubmitScore(submitter, nullptr), SC_INVALID_ARGUMENT);
+}
+
+TEST_F(ScoresTest, CancelledAndReplacedLoadsNeverCallBack) {
+    seedRows(4);
+    const std::string channel = std::string("/service/games/") + kGameId + "/scores";
+    Script stall = script(channel, "GET");
+    stall.stall = true;
+    emulator->addScript(stall);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 2), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() > 0; }));
+    SC_ScoresController_Cancel(scores);
+    emulator->releaseStalls();
+    runFor(300);
+    EXPECT_TRUE(completion.statuses.empty());
+
+    // Starting a load while one runs replaces it: one callback, for the second.
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 2), SC_OK);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 2, 2), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    runFor(300);
+    ASSERT_EQ(completion.statuses.size(), 1u);
+    EXPECT_EQ(completion.statuses[0], SC_OK);
+    EXPECT_EQ(logins(), (std::vector<std::string>{"3:other3", "4:other4"}));
+}
+
+} // namespace
