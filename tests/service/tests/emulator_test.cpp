@@ -310,4 +310,43 @@ TEST_F(EmulatorTest, MalformedInputNeitherCrashesNorStopsTheServer) {
     EXPECT_EQ(hs["successful"], true);
 }
 
+TEST_F(EmulatorTest, StopEndsIdleHalfSentAndStalledConnections) {
+    // Two connections that keep still: one after a half-sent head, one with nothing sent at all.
+    struct Held {
+        int fd = -1;
+        SSL_CTX* ctx = nullptr;
+        SSL* ssl = nullptr;
+        ~Held() {
+            if (ssl) SSL_free(ssl);
+            if (ctx) SSL_CTX_free(ctx);
+            if (fd >= 0) close(fd);
+        }
+    } held[2];
+    for (Held& h : held) {
+        h.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(emulator->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(h.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        h.ctx = SSL_CTX_new(TLS_client_method());
+        h.ssl = SSL_new(h.ctx);
+        SSL_set_fd(h.ssl, h.fd);
+        ASSERT_EQ(SSL_connect(h.ssl), 1);
+    }
+    const char half[] = "POST /bayeux HTTP/1.1\r\nContent-Le";
+    ASSERT_GT(SSL_write(held[0].ssl, half, sizeof half - 1), 0);
+    // And a reply held back by a stall.
+    Script stall;
+    stall.stall = true;
+    emulator->addScript(stall);
+    std::thread stalled([&] { post(encryptBody(config.bodyKey, "[{}]"), config.basicUser, config.basicPassword); });
+    ASSERT_TRUE(waitFor([&] { return emulator->stalledCount() == 1; }));
+
+    auto start = std::chrono::steady_clock::now();
+    emulator->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)); // a missed connection hangs for good
+    stalled.join();
+}
+
 } // namespace
