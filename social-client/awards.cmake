@@ -8,12 +8,13 @@ add_library(socialclient_awards STATIC
   ${SC_AWARDS_DIR}/sc_award_bundle_reader.cpp
   ${SC_AWARDS_DIR}/sc_achievement.cpp
   ${SC_AWARDS_DIR}/sc_achievements_store.cpp
+  ${SC_AWARDS_DIR}/sc_achievements_requests.cpp
+  ${SC_AWARDS_DIR}/sc_achievements_synchronizer.cpp
+  ${SC_AWARDS_DIR}/sc_achievements_controller.cpp
 )
 target_include_directories(socialclient_awards PUBLIC ${SC_AWARDS_DIR}/include PRIVATE ${SC_AWARDS_DIR})
-target_link_libraries(socialclient_awards PUBLIC socialclient_core)
-if(TARGET socialclient_transport)
-  target_link_libraries(socialclient_awards PUBLIC socialclient_transport)
-endif()
+# The reward of an award is a money object of the client models.
+target_link_libraries(socialclient_awards PUBLIC socialclient_core socialclient_transport socialclient_models)
 target_link_libraries(socialclient INTERFACE socialclient_awards)
 
 if(EXISTS ${SC_AWARDS_DIR}/tests/awards/CMakeLists.txt)

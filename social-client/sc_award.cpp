@@ -29,7 +29,7 @@ static void SC_Award_Destroy(SC_Award* a) {
     SC_String_Release(a->localizedDescription);
     SC_String_Release(a->achievedImageName);
     SC_String_Release(a->unachievedImageName);
-    SC_String_Release(a->rewardCurrency);
+    SC_Money_Release(a->reward);
     SC_Object_ImplDestroy(a);
 }
 SC_DEFINE_TYPE(Award, SC_Award_Destroy, SC_Object_ImplDescribe);
@@ -47,16 +47,15 @@ SC_Error_t SC_Award_New(SC_Award** out, SC_AwardsBundle* bundle) {
 }
 
 SC_Error_t SC_Award_NewWithValues(SC_Award** out, SC_AwardsBundle* bundle, const char* identifier, int32_t minimum,
-                                  int32_t range, int32_t rewardAmount, const char* rewardCurrency) {
+                                  int32_t range, SC_Money* reward) {
     if (!out || !identifier || !validRange(minimum, range)) return SC_INVALID_ARGUMENT;
     SC_Award* a = nullptr;
     SC_Error_t rc = SC_Award_New(&a, bundle);
     if (rc != SC_OK) return rc;
     a->counterMinimum = minimum;
     a->counterRange = range;
-    a->rewardAmount = rewardAmount;
+    a->reward = SC_Money_Retain(reward);
     rc = replaceString(&a->identifier, identifier);
-    if (rc == SC_OK) rc = replaceString(&a->rewardCurrency, rewardCurrency);
     if (rc != SC_OK) {
         SC_Award_Release(a);
         return rc;
@@ -70,8 +69,7 @@ int32_t SC_Award_GetInitialValue(SC_Award* a) { return a->counterMinimum; }
 int32_t SC_Award_GetAchievingValue(SC_Award* a) { return a->counterMinimum + a->counterRange; }
 SC_String* SC_Award_GetLocalizedTitle(SC_Award* a) { return a->localizedTitle; }
 SC_String* SC_Award_GetLocalizedDescription(SC_Award* a) { return a->localizedDescription; }
-int32_t SC_Award_GetRewardAmount(SC_Award* a) { return a->rewardAmount; }
-SC_String* SC_Award_GetRewardCurrency(SC_Award* a) { return a->rewardCurrency; }
+SC_Money* SC_Award_GetRewardedMoney(SC_Award* a) { return a->reward; }
 SC_AwardsBundle* SC_Award_GetAwardsBundle(SC_Award* a) { return a->bundle; }
 
 static SC_String* imageName(SC_Award* a, SC_String** slot, const char* ending) {

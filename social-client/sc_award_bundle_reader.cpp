@@ -8,25 +8,26 @@
 
 namespace {
 
-enum { kIdentifier, kRewardAmount, kRewardCurrency, kCounterMin, kCounterRange };
+enum { kIdentifier, kCounterMin, kCounterRange };
 
-SC_Error_t onAwardText(void* target, int field, const void* value) {
+SC_Error_t onAwardText(void* target, int, const void* value) {
+    return SC_Award_SetIdentifier(static_cast<SC_Award*>(target), static_cast<const char*>(value));
+}
+
+SC_Error_t onRewardMoney(void* target, int, SC_JSONParser* parser) {
     auto* award = static_cast<SC_Award*>(target);
-    const char* text = static_cast<const char*>(value);
-    if (field == kIdentifier) return SC_Award_SetIdentifier(award, text);
-    SC_String* currency = nullptr;
-    SC_Error_t rc = SC_String_New(&currency, text);
+    SC_Money* money = nullptr;
+    SC_Error_t rc = SC_Money_New(&money, 0, nullptr);
     if (rc != SC_OK) return rc;
-    SC_String_Release(award->rewardCurrency);
-    award->rewardCurrency = currency;
-    return SC_OK;
+    SC_Money_Release(award->reward);
+    award->reward = money;
+    return SC_Money_StartParsing(money, parser);
 }
 
 SC_Error_t onAwardInteger(void* target, int field, const void* value) {
     auto* award = static_cast<SC_Award*>(target);
     int32_t v = *static_cast<const int32_t*>(value);
-    if (field == kRewardAmount) award->rewardAmount = v;
-    else if (field == kCounterMin) award->counterMinimum = v;
+    if (field == kCounterMin) award->counterMinimum = v;
     else award->counterRange = v;
     return SC_OK;
 }
@@ -38,15 +39,9 @@ SC_Error_t awardEnds(void* target) {
     return award->counterRange < 0 || end > INT32_MAX ? SC_PARSE_ERROR : SC_OK;
 }
 
-const SC_JSONField kMoneyFields[] = {
-    {"amount", kRewardAmount, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER, onAwardInteger},
-    {"currency", kRewardCurrency, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, onAwardText},
-    {nullptr, 0, 0, 0, nullptr},
-};
-
 const SC_JSONField kAwardFields[] = {
     {"identifier", kIdentifier, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, onAwardText},
-    {"rewardMoney", 10, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_OBJECT, kMoneyFields},
+    {"rewardMoney", 10, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_CUSTOM, onRewardMoney},
     {"counterMin", kCounterMin, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER, onAwardInteger},
     {"counterRange", kCounterRange, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER, onAwardInteger},
     {nullptr, 0, 0, 0, SC_JSONFinish_t(awardEnds)},

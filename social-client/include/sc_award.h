@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pal.h"
+#include "sc_money.h"
 #include "sc_object.h"
 #include "sc_types.h"
 
@@ -21,24 +22,22 @@ typedef struct SC_Award {
     SC_String* localizedDescription; // or null
     SC_String* achievedImageName;    // made on first request
     SC_String* unachievedImageName;
-    // The reward ("rewardMoney": amount and currency).
-    int32_t rewardAmount;
-    SC_String* rewardCurrency; // or null
+    SC_Money* reward;          // retained, or null
     SC_AwardsBundle* bundle;   // not retained
 } SC_Award;
 SC_DECLARE_TYPE(Award);
 
 SC_Error_t SC_Award_New(SC_Award** award, SC_AwardsBundle* bundle);
 // identifier must not be null; range must not be negative and minimum + range must fit in 32 bits.
+// The reward is retained (null: none).
 SC_Error_t SC_Award_NewWithValues(SC_Award** award, SC_AwardsBundle* bundle, const char* identifier, int32_t minimum,
-                                  int32_t range, int32_t rewardAmount, const char* rewardCurrency);
+                                  int32_t range, SC_Money* reward);
 SC_String* SC_Award_GetIdentifier(SC_Award* award);
 int32_t SC_Award_GetInitialValue(SC_Award* award);
 int32_t SC_Award_GetAchievingValue(SC_Award* award);
 SC_String* SC_Award_GetLocalizedTitle(SC_Award* award);
 SC_String* SC_Award_GetLocalizedDescription(SC_Award* award);
-int32_t SC_Award_GetRewardAmount(SC_Award* award);
-SC_String* SC_Award_GetRewardCurrency(SC_Award* award);
+SC_Money* SC_Award_GetRewardedMoney(SC_Award* award);
 SC_AwardsBundle* SC_Award_GetAwardsBundle(SC_Award* award);
 // "Award.<identifier>.achieved.png" / ".unachieved.png" (borrowed), or null without memory.
 SC_String* SC_Award_GetAchievedImageName(SC_Award* award);

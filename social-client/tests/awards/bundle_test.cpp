@@ -106,7 +106,7 @@ TEST(StringsFile, ReadFromFileAndMissingFile) {
 
 TEST(Award, CounterValues) {
     SC_Award* award = nullptr;
-    ASSERT_EQ(SC_Award_NewWithValues(&award, nullptr, "com.example.golf.ace", 0, 1, 5, "DBB"), SC_OK);
+    ASSERT_EQ(SC_Award_NewWithValues(&award, nullptr, "com.example.golf.ace", 0, 1, nullptr), SC_OK);
     EXPECT_EQ(SC_Award_GetInitialValue(award), 0);
     EXPECT_EQ(SC_Award_GetAchievingValue(award), 1);
     struct {
@@ -131,9 +131,9 @@ TEST(Award, ImageNamesAndEquality) {
     SC_Award* a = nullptr;
     SC_Award* b = nullptr;
     SC_Award* c = nullptr;
-    ASSERT_EQ(SC_Award_NewWithValues(&a, nullptr, longId.c_str(), 0, 1, 0, nullptr), SC_OK);
-    ASSERT_EQ(SC_Award_NewWithValues(&b, nullptr, longId.c_str(), 0, 5, 0, nullptr), SC_OK);
-    ASSERT_EQ(SC_Award_NewWithValues(&c, nullptr, "short", 0, 1, 0, nullptr), SC_OK);
+    ASSERT_EQ(SC_Award_NewWithValues(&a, nullptr, longId.c_str(), 0, 1, nullptr), SC_OK);
+    ASSERT_EQ(SC_Award_NewWithValues(&b, nullptr, longId.c_str(), 0, 5, nullptr), SC_OK);
+    ASSERT_EQ(SC_Award_NewWithValues(&c, nullptr, "short", 0, 1, nullptr), SC_OK);
     EXPECT_EQ(std::string(SC_String_GetData(SC_Award_GetAchievedImageName(a))), "Award." + longId + ".achieved.png");
     EXPECT_EQ(std::string(SC_String_GetData(SC_Award_GetUnachievedImageName(c))), "Award.short.unachieved.png");
     EXPECT_EQ(SC_Award_GetAchievedImageName(a), SC_Award_GetAchievedImageName(a)); // made once
@@ -191,8 +191,9 @@ TEST(AwardsBundle, LoadsAwardsAndTexts) {
     ASSERT_NE(eagle, nullptr);
     EXPECT_EQ(SC_Award_GetInitialValue(eagle), 2);
     EXPECT_EQ(SC_Award_GetAchievingValue(eagle), 7);
-    EXPECT_EQ(SC_Award_GetRewardAmount(eagle), 5);
-    EXPECT_STREQ(SC_String_GetData(SC_Award_GetRewardCurrency(eagle)), "DBB");
+    ASSERT_NE(SC_Award_GetRewardedMoney(eagle), nullptr);
+    EXPECT_EQ(SC_Money_GetAmount(SC_Award_GetRewardedMoney(eagle)), 5);
+    EXPECT_STREQ(SC_String_GetData(SC_Money_GetCurrency(SC_Award_GetRewardedMoney(eagle))), "DBB");
     EXPECT_EQ(SC_Award_GetAwardsBundle(eagle), l.bundle);
     EXPECT_EQ(l.title("golf.ace"), "Hole in one");
     EXPECT_EQ(l.title("golf.eagle"), "Eagle");
@@ -283,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         BundleCase{"AwardWithoutCounterMin",
                    "{\"awards\": [" + kAward + ", \"counterRange\": 1}], \"achievable_list_identifier\": \"l\"}", "",
                    "en", nullptr, SC_AWARDS_BUNDLE_INVALID},
+        BundleCase{"RewardWithoutCurrency",
+                   "{\"awards\": [{\"identifier\": \"a\", \"rewardMoney\": {\"amount\": 1}, \"counterMin\": 0, "
+                   "\"counterRange\": 1}], \"achievable_list_identifier\": \"l\"}",
+                   "", "en", nullptr, SC_AWARDS_BUNDLE_INVALID},
         BundleCase{"NegativeRange", infoJson("l", {{"a", 0, -1}}), "", "en", nullptr, SC_AWARDS_BUNDLE_INVALID},
         BundleCase{"RangeOverflows", infoJson("l", {{"a", 2147483000, 1000}}), "", "en", nullptr,
                    SC_AWARDS_BUNDLE_INVALID},

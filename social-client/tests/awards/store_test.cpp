@@ -38,7 +38,7 @@ protected:
     }
     SC_Award* add(const char* id, int min, int range) {
         SC_Award* a = nullptr;
-        EXPECT_EQ(SC_Award_NewWithValues(&a, bundle, id, min, range, 0, "DBB"), SC_OK);
+        EXPECT_EQ(SC_Award_NewWithValues(&a, bundle, id, min, range, nullptr), SC_OK);
         SC_AwardsBundle_AddAward(bundle, a);
         SC_Award_Release(a);
         return a;
@@ -312,7 +312,7 @@ TEST_F(StoreTest, Merge) {
 
 TEST(Achievement, SetValueStampsTheAchievedStateChange) {
     SC_Award* award = nullptr;
-    ASSERT_EQ(SC_Award_NewWithValues(&award, nullptr, "a", 2, 3, 0, nullptr), SC_OK);
+    ASSERT_EQ(SC_Award_NewWithValues(&award, nullptr, "a", 2, 3, nullptr), SC_OK);
     SC_Achievement* a = nullptr;
     ASSERT_EQ(SC_Achievement_New(&a, award, nullptr, nullptr), SC_OK);
     EXPECT_EQ(SC_Achievement_GetValue(a), 2);

@@ -1,0 +1,495 @@
+// Synchronisation of the achievements with the local service, end to end: the client made from
+// its settings file, the awards bundle and store in the test's own folders, the emulator on
+// 127.0.0.1 with the awards family, and the platform event loop on the test's thread.
+#include "bps.h"
+#include "ruvu_service/awards_family.h"
+#include "ruvu_service/emulator.h"
+#include "sc_achievements_controller.h"
+#include "sc_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using ruvu::service::Emulator;
+using ruvu::service::EmulatorConfig;
+using ruvu::service::Script;
+
+namespace {
+
+const char* kGameId = "5b0e9c1d-3f2a-4e8b-a7c6-1d2e3f4a5b6c";
+const char* kGameSecret = "dGVzdC1nYW1lLXNlY3JldC1mb3ItdGhlLWF3YXJkcy10ZXN0cw==";
+
+const std::string& certDir() {
+    static std::string dir = [] {
+        char pattern[] = "/tmp/sc-awards-certs-XXXXXX";
+        std::string d = mkdtemp(pattern);
+        if (!ruvu::service::makeTestCertificates(d)) ADD_FAILURE() << "test certificates not made";
+        static std::string cleanup = d;
+        std::atexit([] { std::system(("rm -rf '" + cleanup + "'").c_str()); });
+        return d;
+    }();
+    return dir;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+}
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string entry(const char* id, int count, int needSync) {
+    return std::string("{\"achievable_list_id\":\"golf-list\",\"achievable_identifier\":\"") + id +
+           "\",\"achievable_type\":\"Award\",\"achieved_count\":" + std::to_string(count) +
+           ",\"need_sync\":" + std::to_string(needSync) + "}";
+}
+
+json remote(const char* id, int count) {
+    return json{{"achievement", {{"achievable_list_id", "golf-list"}, {"achievable_identifier", id},
+                                 {"achievable_type", "Award"}, {"achieved_count", count}, {"id", std::string("r-") + id},
+                                 {"user_id", "someone"}}}};
+}
+
+struct Completion {
+    std::vector<SC_Error_t> statuses;
+};
+void onComplete(void* cookie, SC_Error_t status) { static_cast<Completion*>(cookie)->statuses.push_back(status); }
+
+class SyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sc-awards-e2e-XXXXXX";
+        dir = mkdtemp(pattern);
+        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        writeFile(dir + "/pps/services/private/deviceproperties",
+                  "@deviceproperties\ndevicepin::PIN1\ndeviceserialnumber::SERIAL1\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        unsetenv("USER");
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        writeBundle("{\"awards\": [" + award("golf.once", 0, 1) + ", " + award("golf.two", 0, 1) + ", " +
+                    award("golf.three", 0, 1) + ", " + award("golf.five", 0, 5) +
+                    "], \"achievable_list_identifier\": \"golf-list\"}");
+
+        config.basicUser = "awards-basic-user-0123456789abcd";
+        config.basicPassword = "awards-basic-pass-0123456789abcd";
+        config.bodyKey = "AwardsKey0123456";
+        config.gameId = kGameId;
+        config.gameSecret = kGameSecret;
+        config.certFile = certDir() + "/server.pem";
+        config.keyFile = certDir() + "/server.key";
+        emulator = std::make_unique<Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        ruvu::service::addAwardsFamily(*emulator);
+        std::string settings = dir + "/service.conf";
+        writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
+                                "\nbasic_password = " + config.basicPassword + "\nbody_key = " + config.bodyKey +
+                                "\nca_file = " + certDir() + "/ca.pem\n");
+        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+    }
+
+    void TearDown() override {
+        if (client) runFor(20);
+        for (SC_AchievementsController* c : controllers) SC_AchievementsController_Release(c);
+        controllers.clear();
+        if (client) {
+            SC_Client_ReleaseAchievements(client);
+            SC_Client_Release(client);
+        }
+        if (emulator) emulator->stop();
+        bps_shutdown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        unsetenv("RUVU_SERVICE_SETTINGS");
+        unsetenv("RUVU_PPS_ROOT");
+    }
+
+    static std::string award(const char* id, int min, int range) {
+        return std::string("{\"identifier\": \"") + id + "\", \"rewardMoney\": {\"amount\": 10, \"currency\": \"DBB\"}, " +
+               "\"counterMin\": " + std::to_string(min) + ", \"counterRange\": " + std::to_string(range) + "}";
+    }
+    void writeBundle(const std::string& info) { writeFile(dir + "/app/native/social/SCAwards.bundle/Info.json", info); }
+    std::string storePath() const { return dir + "/home/social/achievements_store_data"; }
+    void writeStore(const std::string& text) { writeFile(storePath(), text); }
+    json store() const { return json::parse(readFile(storePath()), nullptr, false); }
+
+    SC_Error_t createClient() {
+        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        return SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en");
+    }
+    SC_AchievementsController* controller(Completion* completion = nullptr) {
+        SC_AchievementsController* c = nullptr;
+        EXPECT_EQ(SC_Client_CreateAchievementsController(client, &c, onComplete, completion ? completion : &done),
+                  SC_OK);
+        if (c) controllers.push_back(c);
+        return c;
+    }
+
+    bool runUntil(const std::function<bool()>& until, int timeoutMs = 15000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!until()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
+        }
+        return true;
+    }
+    void runFor(int ms) { runUntil([] { return false; }, ms); }
+    bool callbacks(Completion& c, size_t n) { return runUntil([&] { return c.statuses.size() >= n; }); }
+
+    std::vector<std::string> awardMessages() {
+        std::vector<std::string> out;
+        for (auto& r : emulator->requests()) {
+            if (r.channel.find("/achievements") == std::string::npos) continue;
+            std::string line = r.method;
+            if (r.method == "POST") line += " " + r.message["data"]["achievement"].value("achievable_identifier", "?");
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    SC_Bool achieved(SC_AchievementsController* c, const char* id) {
+        SC_Bool a = SC_FALSE;
+        EXPECT_EQ(SC_AchievementsController_IsAchievedForAwardIdentifier(c, id, &a), SC_OK) << id;
+        return a;
+    }
+
+    std::string dir;
+    EmulatorConfig config;
+    std::unique_ptr<Emulator> emulator;
+    SC_InitData init{};
+    SC_Client* client = nullptr;
+    std::vector<SC_AchievementsController*> controllers;
+    Completion done;
+};
+
+TEST_F(SyncTest, FirstSynchronisationOfAFreshPlayer) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    for (const char* id : {"golf.once", "golf.two", "golf.three", "golf.five"}) EXPECT_FALSE(achieved(c, id));
+    EXPECT_EQ(SC_AchievementsController_CountTotalAwards(c), 4u);
+    EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+    SC_Bool became = SC_FALSE;
+    ASSERT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.two", &became), SC_OK);
+    EXPECT_TRUE(became);
+
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_FALSE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.two"}));
+    EXPECT_TRUE(emulator->violations().empty());
+
+    // The wire: the load names the list and the session's user; the submission carries no sync mark.
+    auto recorded = emulator->requests();
+    std::string user;
+    for (auto& r : recorded) {
+        if (r.channel != std::string("/service/games/") + kGameId + "/achievements") continue;
+        const json& data = r.message["data"];
+        if (r.method == "GET") {
+            EXPECT_EQ(data["achievement"], (json{{"achievable_list_id", "golf-list"}}));
+            user = data["user_id"];
+        } else {
+            const json& a = data["achievement"];
+            EXPECT_EQ(a["achieved_count"], 1);
+            EXPECT_EQ(a["user_id"], user);
+            EXPECT_FALSE(a.contains("need_sync"));
+            EXPECT_TRUE(a.contains("achieved_at"));
+        }
+    }
+    EXPECT_FALSE(user.empty());
+    // What the service confirmed is written down with its id, so it is not sent again.
+    json f = store();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0]["need_sync"], 0);
+    EXPECT_TRUE(f[0]["id"].is_string());
+    EXPECT_EQ(SC_AchievementsController_CountAchievedAwards(c), 1u);
+    SC_Achievement* a = nullptr;
+    ASSERT_EQ(SC_AchievementsController_GetAchievementForAwardIdentifier(c, "golf.two", &a), SC_OK);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(SC_Achievement_IsUnsynced(a));
+
+    // A later award makes the store unsynced again.
+    ASSERT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.once", &became), SC_OK);
+    EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+}
+
+TEST_F(SyncTest, HigherCounterWinsEitherWay) {
+    writeStore("[" + entry("golf.once", 0, 0) + "," + entry("golf.two", 1, 1) + "]");
+    Script s;
+    s.channel = ".*/achievements";
+    s.method = "GET";
+    s.edit = [](json& reply) {
+        reply[0]["data"]["achievements"] = json::array({remote("golf.once", 1), remote("golf.two", 0)});
+    };
+    emulator->addScript(s);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.two"}));
+    EXPECT_TRUE(achieved(c, "golf.once"));
+    EXPECT_TRUE(achieved(c, "golf.two"));
+    json f = store();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0]["id"], "r-golf.once");
+    EXPECT_EQ(f[0]["need_sync"], 0);
+    EXPECT_EQ(f[1]["need_sync"], 0);
+}
+
+TEST_F(SyncTest, BusyWhileSynchronising) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    SC_Bool flag = SC_FALSE;
+    int32_t value = 0;
+    SC_String* date = nullptr;
+    EXPECT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.once", &flag), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_IncrementValueForAwardIdentifier(c, "golf.five", &flag), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_SetValueForAwardIdentifier(c, "golf.five", 2, &flag), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_ResetValueForAwardIdentifier(c, "golf.five", &flag), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_GetValueForAwardIdentifier(c, "golf.five", &value), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_IsAchievedForAwardIdentifier(c, "golf.once", &flag), SC_ACHIEVEMENTS_BUSY);
+    EXPECT_EQ(SC_AchievementsController_GetAchievementDateForAwardIdentifier(c, "golf.once", &date), SC_ACHIEVEMENTS_BUSY);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.once", &flag), SC_OK);
+    EXPECT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.none", &flag), SC_AWARD_NOT_FOUND);
+    EXPECT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, nullptr, &flag), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_AchievementsController_IsAchievedForAwardIdentifier(c, "golf.once", nullptr), SC_INVALID_ARGUMENT);
+}
+
+TEST_F(SyncTest, TwoControllersShareOneSynchronisation) {
+    writeStore("[" + entry("golf.once", 1, 1) + "]");
+    ASSERT_EQ(createClient(), SC_OK);
+    Completion first, second;
+    SC_AchievementsController* a = controller(&first);
+    SC_AchievementsController* b = controller(&second);
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(a), SC_OK);
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(b), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return first.statuses.size() == 1 && second.statuses.size() == 1; }));
+    runFor(200);
+    EXPECT_EQ(first.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(second.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.once"}));
+}
+
+TEST_F(SyncTest, FailedSecondSubmissionEndsTheRound) {
+    writeStore("[" + entry("golf.once", 1, 1) + "," + entry("golf.two", 1, 1) + "," + entry("golf.three", 1, 1) + "]");
+    Script s;
+    s.channel = ".*/achievements";
+    s.method = "POST";
+    s.skip = 1;
+    s.extStatus = "500";
+    s.skipHandling = true; // the service keeps nothing of it
+    emulator->addScript(s);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses, std::vector<SC_Error_t>{SC_UNEXPECTED_STATUS});
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.once", "POST golf.two"}));
+    SC_AchievementList* list = SC_AchievementsController_GetAchievements(c);
+    ASSERT_EQ(SC_AchievementList_GetAchievementsCount(list), 3u);
+    EXPECT_FALSE(SC_Achievement_IsUnsynced(SC_AchievementList_GetAchievement(list, 0)));
+    EXPECT_TRUE(SC_Achievement_IsUnsynced(SC_AchievementList_GetAchievement(list, 1)));
+    EXPECT_TRUE(SC_Achievement_IsUnsynced(SC_AchievementList_GetAchievement(list, 2)));
+    EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+
+    // The next round sends only what is still unconfirmed.
+    emulator->clearRequests();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 2));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.two", "POST golf.three"}));
+    EXPECT_FALSE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+}
+
+TEST_F(SyncTest, ReleasingTheOnlySubscriberAbandonsTheRound) {
+    writeStore("[" + entry("golf.once", 1, 1) + "]");
+    Script s;
+    s.channel = ".*/achievements";
+    s.method = "POST";
+    s.stall = true;
+    emulator->addScript(s);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() > 0; }));
+    controllers.clear();
+    SC_AchievementsController_Release(c);
+    emulator->releaseStalls();
+    runFor(300);
+    EXPECT_TRUE(done.statuses.empty());
+    // A new controller can synchronise at once.
+    SC_AchievementsController* d = controller();
+    EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(d));
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(d), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses, std::vector<SC_Error_t>{SC_OK});
+}
+
+TEST_F(SyncTest, SubmitReplyNeverLowersAnAward) {
+    writeStore("[" + entry("golf.once", 1, 1) + "]");
+    Script s;
+    s.channel = ".*/achievements";
+    s.method = "POST";
+    s.edit = [](json& reply) { reply[0]["data"]["achievement"]["achieved_count"] = 0; };
+    emulator->addScript(s);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_TRUE(achieved(c, "golf.once"));
+    EXPECT_EQ(store()[0]["achieved_count"], 1);
+}
+
+struct FailureCase {
+    const char* name;
+    Script script;
+    SC_Error_t status;
+};
+
+Script loadScript(std::function<void(Script&)> f) {
+    Script s;
+    s.channel = ".*/achievements";
+    s.method = "GET";
+    f(s);
+    return s;
+}
+
+class SyncFailure : public SyncTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SyncFailure, ReachesTheCallback) {
+    const FailureCase& f = GetParam();
+    writeStore("[" + entry("golf.once", 1, 1) + "]");
+    emulator->addScript(f.script);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    runFor(100);
+    EXPECT_EQ(done.statuses, std::vector<SC_Error_t>{f.status});
+    EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+    EXPECT_EQ(store()[0]["need_sync"], 1); // nothing was lost or marked
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SyncFailure,
+    ::testing::Values(
+        FailureCase{"HttpError", loadScript([](Script& s) { s.httpStatus = 500; }), SC_HTTP_ERROR},
+        FailureCase{"LoadStatus", loadScript([](Script& s) { s.extStatus = "403"; }), SC_UNEXPECTED_STATUS},
+        FailureCase{"LoadWithoutList",
+                    loadScript([](Script& s) { s.edit = [](json& r) { r[0]["data"] = json::object(); }; }),
+                    SC_INVALID_RESPONSE},
+        FailureCase{"RemoteBelowMinimum",
+                    loadScript([](Script& s) {
+                        s.edit = [](json& r) { r[0]["data"]["achievements"] = json::array({remote("golf.once", -1)}); };
+                    }),
+                    SC_INVALID_RESPONSE},
+        FailureCase{"SessionFails",
+                    [] {
+                        Script s;
+                        s.channel = ".*/session";
+                        s.extStatus = "500";
+                        return s;
+                    }(),
+                    SC_UNEXPECTED_STATUS}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SyncTest, LoadReplyElementsAreChecked) {
+    // An element with another key, or a value that is not an object, fails the reply.
+    for (json element : {json{{"achievement", remote("golf.once", 1)["achievement"]}, {"extra", 1}},
+                         json{{"achievement", 5}}}) {
+        Script s = loadScript([&](Script& sc) {
+            sc.edit = [element](json& r) { r[0]["data"]["achievements"] = json::array({element}); };
+        });
+        emulator->clearScripts();
+        emulator->addScript(s);
+        if (!client) {
+            ASSERT_EQ(createClient(), SC_OK);
+        }
+        SC_AchievementsController* c = controller();
+        size_t before = done.statuses.size();
+        ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+        ASSERT_TRUE(callbacks(done, before + 1));
+        EXPECT_NE(done.statuses.back(), SC_OK) << element.dump();
+        EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+    }
+    // Awards the bundle does not hold are dropped; values above the range are lowered.
+    emulator->clearScripts();
+    emulator->addScript(loadScript([](Script& sc) {
+        sc.edit = [](json& r) {
+            r[0]["data"]["achievements"] = json::array({remote("golf.gone", 1), remote("golf.five", 9)});
+        };
+    }));
+    SC_AchievementsController* c = controller();
+    size_t before = done.statuses.size();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, before + 1));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    int32_t value = 0;
+    ASSERT_EQ(SC_AchievementsController_GetValueForAwardIdentifier(c, "golf.five", &value), SC_OK);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(SC_AchievementList_GetAchievementsCount(SC_AchievementsController_GetAchievements(c)), 1u);
+}
+
+TEST_F(SyncTest, LoadAchievements) {
+    writeStore("[" + entry("golf.once", 1, 0) + "]");
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    SC_Achievement* a = nullptr;
+    EXPECT_EQ(SC_AchievementsController_GetAchievementForAwardIdentifier(c, "golf.once", &a), SC_INVALID_STATE);
+    EXPECT_EQ(SC_AchievementsController_CountAchievedAwards(c), 0u);
+    // The session user's own: the local list, reported later on the main queue.
+    ASSERT_EQ(SC_AchievementsController_LoadAchievements(c), SC_OK);
+    EXPECT_TRUE(done.statuses.empty());
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_EQ(SC_AchievementsController_CountAchievedAwards(c), 1u);
+    EXPECT_TRUE(awardMessages().empty());
+    EXPECT_EQ(SC_AchievementsController_GetAchievementForAwardIdentifier(c, "golf.gone", &a), SC_AWARD_NOT_FOUND);
+    // A cancelled load reports nothing.
+    ASSERT_EQ(SC_AchievementsController_LoadAchievements(c), SC_OK);
+    SC_AchievementsController_Cancel(c);
+    runFor(100);
+    EXPECT_EQ(done.statuses.size(), 1u);
+    // Another user's: fetched from the service; synchronising is for the session user only.
+    ASSERT_EQ(SC_AchievementsController_SetUser(c, "other-user"), SC_OK);
+    EXPECT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_INVALID_STATE);
+    ASSERT_EQ(SC_AchievementsController_LoadAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 2));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_EQ(SC_AchievementList_GetAchievementsCount(SC_AchievementsController_GetAchievements(c)), 0u);
+    auto recorded = emulator->requests();
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back().message["data"]["user_id"], "other-user");
+}
+
+TEST_F(SyncTest, ControllerCreationFailures) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = nullptr;
+    EXPECT_EQ(SC_Client_CreateAchievementsController(client, &c, nullptr, nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Client_CreateAchievementsController(nullptr, &c, onComplete, &done), SC_INVALID_ARGUMENT);
+    writeBundle("{\"awards\": [");
+    EXPECT_EQ(SC_Client_CreateAchievementsController(client, &c, onComplete, &done), SC_AWARDS_BUNDLE_INVALID);
+    std::remove((dir + "/app/native/social/SCAwards.bundle/Info.json").c_str());
+    EXPECT_EQ(SC_Client_CreateAchievementsController(client, &c, onComplete, &done), SC_AWARDS_BUNDLE_NOT_FOUND);
+    EXPECT_EQ(c, nullptr);
+}
+
+} // namespace
