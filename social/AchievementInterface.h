@@ -1,21 +1,33 @@
 // The game's bridge to the online service.
 //
-// The service is on or off for the whole run, decided once when the bridge is created: it is off
-// when the player refused it in an earlier run ("RejectedSocial") and whenever no service client
-// exists. The client itself, and what these operations do while the service is on, come with the
-// client library; until then every run has the service off and the operations below behave as
-// they do offline.
+// The service is on or off for the whole run, decided once when the bridge is created:
+//  - off when the player refused it in an earlier run ("RejectedSocial");
+//  - off, without storing anything, when the local service settings (sc_settings.h) cannot be
+//    read or name no game: that is a set-up problem of this machine, not the player's refusal,
+//    so a later run with the settings in place asks again;
+//  - otherwise the service client is created, which asks the player's consent while none is
+//    recorded. On success the service is on; any failure (a declined consent among them) keeps it
+//    off and stores "RejectedSocial", so later runs neither ask nor create a client.
+// Platform events of the client's own event domain are handed to it here; the completion
+// callbacks of its requests arrive through that path, on the main thread.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "sc_init_data.h"
+#include "sc_types.h"
+
 struct bps_event_t;
+struct SC_Client;
 class SocialObserver;
 
 class AchievementInterface {
 public:
     // The one bridge, created on the first call and never destroyed.
     static AchievementInterface* instance();
+    // Tests only: drops the bridge (and its client) so that the next instance() creates it anew.
+    static void destroyInstanceForTests();
 
     bool isEnabled() const { return enabled; }
 
@@ -27,9 +39,12 @@ public:
     // Queues the award banner and records the award (mark "Ach%i", flushed), so that the award
     // rules grant it once.
     void unlockAchievement(int award);
+    // The award's identifier on the service: the award prefix of the service settings + "." +
+    // the award's short name; empty for a number that is no award (or without a prefix).
+    std::string getAchievementIdFromInt(int award);
     // The finished course's leaderboard score (second is not used). Off: nothing.
     void saveScore(int world, int second);
-    // Off: nothing.
+    // Starts an award synchronisation when one is due. Off: nothing.
     void syncAchievementsAndLeaderboards();
 
     // Observers in registration order; no duplicate check. Removing takes out the first
@@ -38,11 +53,28 @@ public:
     void removeObserver(SocialObserver* observer);
     const std::vector<SocialObserver*>& getObservers() const { return observers; }
 
+    // The client (null while the service is off) and the init record it was made with.
+    SC_Client* getClient() const { return client; }
+    const SC_InitData& getInitData() const { return initData; }
+
+    // Request kinds: their addresses are the completion cookies of socialCallback.
+    static const int SAVE_PROFILE_REQUEST;
+    static const int SAVE_SCORE_REQUEST;
+    static const int SAVE_ACHIEVEMENT;
+    // The completion callback of the bridge's controllers.
+    static void socialCallback(void* cookie, SC_Error_t status);
+
 private:
     AchievementInterface();
+    ~AchievementInterface();
     AchievementInterface(const AchievementInterface&) = delete;
     AchievementInterface& operator=(const AchievementInterface&) = delete;
 
+    void createClient();
+
     bool enabled;
     std::vector<SocialObserver*> observers;  // not owned
+    SC_Client* client;
+    SC_InitData initData;
+    std::string awardPrefix;
 };
