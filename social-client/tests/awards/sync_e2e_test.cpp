@@ -116,6 +116,15 @@ protected:
         unsetenv("RUVU_PPS_ROOT");
     }
 
+    void TearDownClientOnly() {
+        runFor(20);
+        for (SC_AchievementsController* c : controllers) SC_AchievementsController_Release(c);
+        controllers.clear();
+        SC_Client_ReleaseAchievements(client);
+        SC_Client_Release(client);
+        client = nullptr;
+    }
+
     static std::string award(const char* id, int min, int range) {
         return std::string("{\"identifier\": \"") + id + "\", \"rewardMoney\": {\"amount\": 10, \"currency\": \"DBB\"}, " +
                "\"counterMin\": " + std::to_string(min) + ", \"counterRange\": " + std::to_string(range) + "}";
@@ -285,6 +294,63 @@ TEST_F(SyncTest, TwoControllersShareOneSynchronisation) {
     EXPECT_EQ(first.statuses, std::vector<SC_Error_t>{SC_OK});
     EXPECT_EQ(second.statuses, std::vector<SC_Error_t>{SC_OK});
     EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.once"}));
+}
+
+struct Chained {
+    SC_AchievementsController* next = nullptr;
+    SC_Error_t startResult = SC_INVALID_STATE;
+    std::vector<SC_Error_t> statuses;
+};
+void startNextInCallback(void* cookie, SC_Error_t status) {
+    auto* c = static_cast<Chained*>(cookie);
+    c->statuses.push_back(status);
+    if (c->next) {
+        c->startResult = SC_AchievementsController_SynchronizeAchievements(c->next);
+        c->next = nullptr;
+    }
+}
+
+TEST_F(SyncTest, RequestDuringTheReportStartsAnotherRound) {
+    writeStore("[" + entry("golf.once", 1, 1) + "]");
+    ASSERT_EQ(createClient(), SC_OK);
+    Chained chain;
+    SC_AchievementsController* a = nullptr;
+    ASSERT_EQ(SC_Client_CreateAchievementsController(client, &a, startNextInCallback, &chain), SC_OK);
+    controllers.push_back(a);
+    Completion second;
+    chain.next = controller(&second);
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(a), SC_OK);
+    ASSERT_TRUE(callbacks(second, 1));
+    runFor(100);
+    EXPECT_EQ(chain.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(chain.startResult, SC_OK);
+    EXPECT_EQ(second.statuses, std::vector<SC_Error_t>{SC_OK});
+    // Two rounds: the second found nothing left to send.
+    EXPECT_EQ(awardMessages(), (std::vector<std::string>{"GET", "POST golf.once", "GET"}));
+}
+
+TEST_F(SyncTest, AwardsSurviveARestartAndAreSentOnce) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_AchievementsController* c = controller();
+    SC_Bool became = SC_FALSE;
+    ASSERT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.three", &became), SC_OK);
+    // The game ends before any synchronisation: the next run still has the award and sends it.
+    TearDownClientOnly();
+    ASSERT_EQ(createClient(), SC_OK);
+    c = controller();
+    EXPECT_TRUE(achieved(c, "golf.three"));
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 1));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    TearDownClientOnly();
+    ASSERT_EQ(createClient(), SC_OK);
+    c = controller();
+    emulator->clearRequests();
+    ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_OK);
+    ASSERT_TRUE(callbacks(done, 2));
+    EXPECT_EQ(done.statuses.back(), SC_OK);
+    EXPECT_EQ(awardMessages(), std::vector<std::string>{"GET"}); // confirmed before: not sent again
+    EXPECT_TRUE(achieved(c, "golf.three"));
 }
 
 TEST_F(SyncTest, FailedSecondSubmissionEndsTheRound) {
