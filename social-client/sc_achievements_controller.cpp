@@ -32,9 +32,10 @@ void reset(SC_AchievementsController* c) {
 }
 
 bool isSessionUser(SC_AchievementsController* c) {
-    if (!c->userIdentifier) return true;
+    if (!c->user) return true;
     const char* session = SC_Session_GetUser(c->base.session)->identifier;
-    return session && std::strcmp(session, SC_String_GetData(c->userIdentifier)) == 0;
+    SC_String* id = SC_User_GetIdentifier(c->user);
+    return session && id && std::strcmp(session, SC_String_GetData(id)) == 0;
 }
 
 void report(SC_AchievementsController* c, SC_Error_t status) {
@@ -73,7 +74,7 @@ static void SC_AchievementsController_Destroy(SC_AchievementsController* c) {
     if (c->synchronizer) SC_AchievementsSynchronizer_Unregister(c->synchronizer, &c->slot);
     SC_AchievementsFetcher_Release(c->fetcher);
     SC_AchievementList_Release(c->achievements);
-    SC_String_Release(c->userIdentifier);
+    SC_User_Release(c->user);
     SC_AchievementsSynchronizer_Release(c->synchronizer);
     SC_AchievementsStore_Release(c->store);
     SC_AwardsBundle_Release(c->bundle);
@@ -183,7 +184,9 @@ SC_Error_t SC_AchievementsController_LoadAchievements(SC_AchievementsController*
         }
         return SC_OK;
     }
-    return SC_AchievementsFetcher_FetchAchievements(c->fetcher, SC_String_GetData(c->userIdentifier));
+    SC_String* id = SC_User_GetIdentifier(c->user);
+    if (!id) return SC_INVALID_STATE; // a user without an identifier cannot be asked for
+    return SC_AchievementsFetcher_FetchAchievements(c->fetcher, SC_String_GetData(id));
 }
 
 SC_AchievementList* SC_AchievementsController_GetAchievements(SC_AchievementsController* c) {
@@ -218,18 +221,14 @@ SC_Error_t SC_AchievementsController_GetAwardsBundle(SC_AchievementsController* 
     return SC_OK;
 }
 
-SC_Error_t SC_AchievementsController_SetUser(SC_AchievementsController* c, const char* userIdentifier) {
+SC_Error_t SC_AchievementsController_SetUser(SC_AchievementsController* c, SC_User* user) {
     if (!c) return SC_INVALID_ARGUMENT;
-    SC_String* made = nullptr;
-    if (userIdentifier) {
-        SC_Error_t rc = SC_String_New(&made, userIdentifier);
-        if (rc != SC_OK) return rc;
-    }
-    SC_String_Release(c->userIdentifier);
-    c->userIdentifier = made;
+    SC_User_Retain(user);
+    SC_User_Release(c->user);
+    c->user = user;
     return SC_OK;
 }
-SC_String* SC_AchievementsController_GetUser(SC_AchievementsController* c) { return c ? c->userIdentifier : nullptr; }
+SC_User* SC_AchievementsController_GetUser(SC_AchievementsController* c) { return c ? c->user : nullptr; }
 void SC_AchievementsController_Cancel(SC_AchievementsController* c) {
     if (c) reset(c);
 }

@@ -8,6 +8,7 @@
 
 #include "sc_achievements_store.h"
 #include "sc_request.h"
+#include "sc_user.h"
 
 struct SC_Client;
 struct SC_Session;
@@ -90,7 +91,7 @@ typedef struct SC_AchievementsController {
     SC_AwardsBundle* bundle;
     SC_AchievementsStore* store;
     SC_AchievementsSynchronizer* synchronizer;
-    SC_String* userIdentifier; // null: the session user
+    SC_User* user; // retained; null: the session user
     SC_AchievementList* achievements; // last loaded, or null
     SC_AchievementsFetcher* fetcher;
     int slot; // -1 when not subscribed
@@ -126,9 +127,10 @@ SC_Error_t SC_AchievementsController_GetAchievementForAwardIdentifier(SC_Achieve
 unsigned int SC_AchievementsController_CountTotalAwards(SC_AchievementsController* controller);
 unsigned int SC_AchievementsController_CountAchievedAwards(SC_AchievementsController* controller);
 SC_Error_t SC_AchievementsController_GetAwardsBundle(SC_AchievementsController* controller, SC_AwardsBundle** bundle);
-// The user whose achievements LoadAchievements reads, by identifier (null: the session user).
-SC_Error_t SC_AchievementsController_SetUser(SC_AchievementsController* controller, const char* userIdentifier);
-SC_String* SC_AchievementsController_GetUser(SC_AchievementsController* controller);
+// The user whose achievements LoadAchievements reads (retained; null: the session user). The
+// session user is recognised by identifier.
+SC_Error_t SC_AchievementsController_SetUser(SC_AchievementsController* controller, SC_User* user);
+SC_User* SC_AchievementsController_GetUser(SC_AchievementsController* controller);
 void SC_AchievementsController_Cancel(SC_AchievementsController* controller);
 SC_AchievementsController* SC_AchievementsController_Retain(SC_AchievementsController* controller);
 void SC_AchievementsController_Release(SC_AchievementsController* controller);

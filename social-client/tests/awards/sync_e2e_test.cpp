@@ -535,7 +535,13 @@ TEST_F(SyncTest, LoadAchievements) {
     runFor(100);
     EXPECT_EQ(done.statuses.size(), 1u);
     // Another user's: fetched from the service; synchronising is for the session user only.
-    ASSERT_EQ(SC_AchievementsController_SetUser(c, "other-user"), SC_OK);
+    SC_User* other = nullptr;
+    ASSERT_EQ(SC_User_New(&other), SC_OK);
+    ASSERT_EQ(SC_AchievementsController_SetUser(c, other), SC_OK);
+    EXPECT_EQ(SC_AchievementsController_LoadAchievements(c), SC_INVALID_STATE); // no identifier to ask for
+    ASSERT_EQ(SC_User_SetIdentifier(other, "other-user"), SC_OK);
+    EXPECT_EQ(SC_AchievementsController_GetUser(c), other);
+    SC_User_Release(other);
     EXPECT_EQ(SC_AchievementsController_SynchronizeAchievements(c), SC_INVALID_STATE);
     ASSERT_EQ(SC_AchievementsController_LoadAchievements(c), SC_OK);
     ASSERT_TRUE(callbacks(done, 2));
