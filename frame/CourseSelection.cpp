@@ -18,6 +18,8 @@
 #include "GameScene.h"
 #include "GameState.h"
 #include "HoleOverlay.h"
+#include "OverlayLayer.h"
+#include "BackgroundLayer.h"
 #endif
 
 using namespace cocos2d;
@@ -107,16 +109,22 @@ void DataController::playLevel() {
     CCDirector* director = CCDirector::sharedDirector();
 #ifdef RUVU_HAVE_GAMESTATE
     GameState* state = GameState::instance();
-    // The heads-up display and the course background are made here once course play provides
-    // them (OverlayLayer, BackgroundLayer); until then the hole is built without them and the
-    // game state's references stay null, which the game state and the game scene allow.
-    HoleOverlay* overlay = nullptr;
+    // The heads-up display (held by the game state without a reference: the scene keeps it) and
+    // the course background. A hole plays on without either when one cannot be built.
+    HoleOverlay* overlay = OverlayLayer::node();
     state->setOverlayLayer(overlay);
     if (overlay) {
         overlay->setIsVisible(false);
         overlay->setScale(1.5f);
     }
-    state->setBackgroundLayer(nullptr);
+    BackgroundLayer* background = new BackgroundLayer();
+    if (toWorld && background->initWithWorld(toWorld)) {
+        background->autorelease();
+        state->setBackgroundLayer(background);
+    } else {
+        background->release();
+        state->setBackgroundLayer(nullptr);
+    }
 
     if (toLevel && toWorld && state->loadLevel(toLevel, toWorld)) {
         if (overlay) overlay->setStroke(state->getLevelShotsTaken());
@@ -126,6 +134,7 @@ void DataController::playLevel() {
         }
     }
     state->setOverlayLayer(nullptr);
+    state->setBackgroundLayer(nullptr);
 #endif
     // The hole cannot be played: back to the menu, with a word why.
     CCLog("hole %s of %s could not be loaded", toLevel ? toLevel->getCString() : "(none)",

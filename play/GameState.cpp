@@ -112,7 +112,7 @@ void GameState::dropHole() {
 
 // ---- retained properties ----------------------------------------------------------------------
 
-void GameState::setBackgroundLayer(CCLayer* layer) {
+void GameState::setBackgroundLayer(CCNode* layer) {
     CC_SAFE_RETAIN(layer);
     CC_SAFE_RELEASE(m_pBackgroundLayer);
     m_pBackgroundLayer = layer;

@@ -62,10 +62,10 @@ public:
     GS_PROPERTY(cocos2d::CCSprite*, ArrowSprite, m_pArrowSprite)
 
 public:
-    // The course background behind the game layer (retained): the course's BackgroundLayer, held as
-    // the plain layer the scene adds; null while the hole has none.
-    virtual cocos2d::CCLayer* getBackgroundLayer() { return m_pBackgroundLayer; }
-    virtual void setBackgroundLayer(cocos2d::CCLayer* layer);
+    // The course background behind the game layer (retained): the course's BackgroundLayer (a
+    // sprite), held as the node the scene adds; null while the hole has none.
+    virtual cocos2d::CCNode* getBackgroundLayer() { return m_pBackgroundLayer; }
+    virtual void setBackgroundLayer(cocos2d::CCNode* layer);
     virtual cocos2d::CCArray* getPowerArray() { return m_pPowerArray; }
     virtual void setPowerArray(cocos2d::CCArray* array);
     virtual cocos2d::CCArray* getPowerCopyArray() { return m_pPowerCopyArray; }
@@ -132,6 +132,15 @@ public:
     // The impulse magnitude of a shot of this power (putt or full swing).
     static float strikeMagnitude(float power, bool putt);
 
+    // ---- power-ups (the picker's choice, and air brakes and nitro in flight)
+    void usePower(int type, BikeSprite* ball);
+    void superFire(float unused, BikeSprite* ball);
+    void switchWaterAndSand();
+    void applyBrakesWithBike(BikeSprite* ball, cocos2d::CCPoint at);
+    void applyNitroWithBike(BikeSprite* ball, cocos2d::CCPoint at);
+    // Adds tip n to the heads-up display (when there is one).
+    void showTip(int tip);
+
     // ---- contact rules (called inside the physics step)
     void hitWallAtPoint(b2Vec2 point, float angle, BikeSprite* ball);
     void iceCollision(b2Vec2 point, float angle, BikeSprite* ball);
@@ -153,6 +162,7 @@ private:
     void applyStickyRule(b2Vec2 point, float angle, BikeSprite* ball);
     void showStrokes();
     void replaceTrail(BikeSprite* ball, MyParticleSystem* trail);
+    void armTrail(BikeSprite* ball, const char* file);
     void dropHole();
     cocos2d::CCPoint clampView(cocos2d::CCPoint p);
 
@@ -163,7 +173,7 @@ private:
     cocos2d::CCParticleSystemQuad* m_pNitroParticles;
     MyParticleSystem* m_pHoleParticles;
     std::vector<GreenArea> m_greens;
-    cocos2d::CCLayer* m_pBackgroundLayer;
+    cocos2d::CCNode* m_pBackgroundLayer;
     cocos2d::CCArray* m_pPowerArray;
     cocos2d::CCArray* m_pPowerCopyArray;
     cocos2d::CCMutableArray<cocos2d::CCNode*>* m_pBoundaryList;

@@ -13,6 +13,7 @@
 #include "ManSprite.h"
 #include "MyContactListener.h"
 #include "MyParticleSystem.h"
+#include "TipLayer.h"
 
 using namespace cocos2d;
 using play::kPixelsPerMeter;
@@ -398,10 +399,13 @@ bool GameState::loadLevel(CCString* levelName, CCString* worldName) {
         m_pNitroParticles->stopSystem();
     }
 
-    // ---- 14. first-visit tips. Unless the multiplayer mark is set, a tip not yet passed
-    // (DataController::hasPassedTip) is added to the heads-up display as a TipLayer
-    // (initWithTip): tip 2 on World32/Level3, tip 3 on World4/Level3 and World33/Level6. The tips
-    // come with their layer; until then a hole starts without them.
+    // ---- 14. first-visit tips, on the heads-up display
+    if (!m_bIsMultiplayerGame) {
+        int tip = 0;
+        if (world == "World32" && level == "Level3") tip = 2;
+        if ((world == "World4" && level == "Level3") || (world == "World33" && level == "Level6")) tip = 3;
+        if (tip && !DataController::hasPassedTip(tip)) showTip(tip);
+    }
     return m_pBall != nullptr && m_pFlag != nullptr && m_pGolfer != nullptr;
 }
 
@@ -411,5 +415,16 @@ void GameState::scrollFinished() {
     if (m_pOverlayLayer) {
         m_pOverlayLayer->setIsVisible(true);
         m_pOverlayLayer->runAction(CCEaseExponentialOut::actionWithAction(CCScaleTo::actionWithDuration(1.0f, 1.0f)));
+    }
+}
+
+void GameState::showTip(int tip) {
+    if (!m_pOverlayLayer) return;
+    TipLayer* layer = new TipLayer();
+    if (layer->initWithTip(tip)) {
+        layer->autorelease();
+        m_pOverlayLayer->addChild(layer);
+    } else {
+        delete layer;
     }
 }

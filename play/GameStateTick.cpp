@@ -7,6 +7,8 @@
 #include "GameScene.h"
 #include "GameState.h"
 #include "HazardNotices.h"
+#include "HoleMenus.h"
+#include "HoleOverlay.h"
 #include "ManSprite.h"
 #include "MyContactListener.h"
 #include "MyParticleSystem.h"
@@ -457,6 +459,27 @@ void GameState::ballHoleCollisionWithBike(BikeSprite* ball) {
         CCString* score = new CCString(std::to_string(m_nLevelShotsTaken));
         m_pWorldScores->setObject(score, m_sCurrentLevel);
         score->release();
+    }
+    // Several contacts with the cup in one step finish the hole once: one dialog.
+    if (!m_bIsFinished) {
+        if (DataController::isPracticeMode()) {
+            PracticePausedLayer* menu = new PracticePausedLayer();
+            if (menu->initWithColor(ccc4(17, 17, 17, 0), true)) {
+                menu->autorelease();
+                addToRunningScene(menu);
+            } else {
+                delete menu;
+            }
+        } else {
+            LevelFinishedLayer* dialog = new LevelFinishedLayer();
+            if (dialog->init()) {
+                dialog->autorelease();
+                addToRunningScene(dialog);
+            } else {
+                delete dialog;
+            }
+            if (m_pOverlayLayer) m_pOverlayLayer->disableButton();
+        }
     }
     m_bIsFinished = true;
 }

@@ -10,4 +10,8 @@ class HoleOverlay : public cocos2d::CCLayer {
 public:
     // The hole's stroke count changed: a shot, a penalty stroke or a bubble.
     virtual void setStroke(int strokes) = 0;
+    // The par of the hole (the display reads it from the level data itself).
+    virtual void setPar(int) {}
+    // The ball is in the cup.
+    virtual void disableButton() {}
 };

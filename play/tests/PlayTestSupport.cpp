@@ -46,6 +46,34 @@ std::vector<SheetFrame> sheetFrames() {
         frames.push_back({"bonus" + std::to_string(i) + ".png", 8, 10, 255, 255, 255});
         frames.push_back({"bonusBad" + std::to_string(i) + ".png", 8, 10, 255, 255, 255});
     }
+    // The heads-up display and the hole-finished dialog.
+    for (const char* name : {"HudHole.png", "HudPar.png", "HudStrokes.png"}) frames.push_back({name, 40, 14, 240, 240, 240});
+    for (int i = 0; i <= 9; ++i) frames.push_back({"Outline" + std::to_string(i) + ".png", 12, 16, 255, 255, 255});
+    frames.push_back({"SmallDash.png", 8, 3, 255, 255, 255});
+    frames.push_back({"LeftArrowButton.png", 40, 40, 200, 200, 60});
+    frames.push_back({"RightArrowButton.png", 40, 40, 200, 200, 60});
+    frames.push_back({"Go.png", 46, 46, 40, 200, 40});
+    frames.push_back({"Stop.png", 46, 46, 200, 40, 40});
+    frames.push_back({"Double.png", 46, 46, 40, 40, 200});
+    frames.push_back({"GoButtonBackground.png", 46, 46, 20, 20, 20});
+    for (const char* name : {"GoButtonArrow.png", "GoButtonArrowSticky.png", "GoButtonArrowSuper.png",
+                             "GoButtonArrowIce.png", "GoButtonArrowBrakes.png"})
+        frames.push_back({name, 6, 40, 255, 140, 0});
+    frames.push_back({"NitroFull.png", 8, 16, 0, 220, 255});
+    frames.push_back({"NitroEmpty.png", 8, 16, 60, 60, 60});
+    frames.push_back({"PauseButton.png", 40, 40, 150, 150, 150});
+    frames.push_back({"CenterButton.png", 40, 40, 150, 150, 220});
+    frames.push_back({"ClubButton.png", 40, 40, 220, 150, 150});
+    frames.push_back({"ClubBackground.png", 48, 48, 60, 40, 20});
+    frames.push_back({"GetMore.png", 30, 12, 250, 220, 0});
+    for (int i = 0; i <= 7; ++i) frames.push_back({"Power" + std::to_string(i) + ".png", 20, 20, 180, 80, 200});
+    for (int i = 0; i <= 9; ++i) frames.push_back({"X" + std::to_string(i) + ".png", 8, 8, 255, 255, 255});
+    frames.push_back({"Infinity.png", 10, 8, 255, 255, 255});
+    frames.push_back({"HoleInOneText.png", 48, 16, 255, 220, 0});
+    frames.push_back({"HoleCompleteText.png", 48, 16, 255, 255, 255});
+    frames.push_back({"ContinueButton.png", 40, 20, 40, 160, 40});
+    frames.push_back({"Power0Large.png", 32, 32, 180, 80, 200});
+    frames.push_back({"Power1Large.png", 32, 32, 180, 80, 200});
     frames.push_back({"WaterHazard.png", 40, 20, 30, 90, 220});
     frames.push_back({"OutOfBounds.png", 40, 20, 220, 90, 30});
     return frames;
@@ -166,6 +194,12 @@ void writeCommonResources(const std::string& resources) {
     }
     for (const char* burst : {"nitroburst.plist", "incup.plist"}) writeFile(resources + "/" + burst, particlePlist(30, 0.3f, 0.4f));
     writeFile(resources + "/ice-flow.plist", particlePlist(40, 0.3f, 0.5f));
+    // Menu buttons and the tip's pictures (image files).
+    for (const char* image : {"TipBG.png", "ButtonContinue.png", "ButtonMainMenu.png", "ButtonCancel.png",
+                              "ButtonRestart.png", "PracticeText.png", "ButtonHoleSelect.png", "ButtonReplayHole.png",
+                              "button-forfeit.png", "ButtonPurchaseCancel.png", "TipContentPower.png",
+                              "TipContentSticky.png", "TipLastPowerup.png"})
+        writePng(resources + "/" + image, 120, 40, 90, 90, 140);
     writePng(resources + "/Water.png", 256, 64, 40, 90, 220, 200);
     writePng(resources + "/WaterDark.png", 256, 64, 20, 40, 120, 200);
     writePng(resources + "/Sand.png", 256, 64, 230, 200, 120);
