@@ -314,3 +314,29 @@ TEST(AwardsBundle, UnreadableStringsFileIsAnIoError) {
 }
 
 } // namespace
+
+namespace {
+
+// The bundle the game ships (made by the asset build) loads whole, every award with its texts.
+TEST(AwardsBundle, ShippedBundleLoads) {
+    const std::string shipped = RUVU_SHIPPED_AWARDS_BUNDLE;
+    if (!TempHome::exists(shipped + "/Info.json")) GTEST_SKIP() << "assets not built: " << shipped;
+    TempHome home;
+    home.writeApp("SCAwards.bundle/Info.json", TempHome::read(shipped + "/Info.json"));
+    home.writeApp("SCAwards.bundle/en.lproj/Localizable.strings",
+                  TempHome::read(shipped + "/en.lproj/Localizable.strings"));
+    Loaded l;
+    load(l, "en");
+    ASSERT_EQ(l.result, SC_OK);
+    SC_AwardList* awards = SC_AwardsBundle_GetAwards(l.bundle);
+    ASSERT_GT(SC_AwardList_GetAwardsCount(awards), 0u);
+    for (unsigned i = 0; i < SC_AwardList_GetAwardsCount(awards); ++i) {
+        SC_Award* a = SC_AwardList_GetAward(awards, i);
+        EXPECT_NE(SC_Award_GetLocalizedTitle(a), nullptr) << SC_String_GetData(SC_Award_GetIdentifier(a));
+        EXPECT_NE(SC_Award_GetLocalizedDescription(a), nullptr) << SC_String_GetData(SC_Award_GetIdentifier(a));
+        EXPECT_EQ(SC_Award_GetInitialValue(a), 0);
+        EXPECT_EQ(SC_Award_GetAchievingValue(a), 1);
+    }
+}
+
+} // namespace
