@@ -11,6 +11,7 @@ add_library(socialclient_models STATIC
   ${SC_MODELS_DIR}/sc_score.cpp
   ${SC_MODELS_DIR}/sc_score_controller.cpp
   ${SC_MODELS_DIR}/sc_scores_controller.cpp
+  ${SC_MODELS_DIR}/sc_user_controller.cpp
 )
 target_include_directories(socialclient_models PUBLIC ${SC_MODELS_DIR}/include PRIVATE ${SC_MODELS_DIR})
 target_link_libraries(socialclient_models PUBLIC socialclient_core socialclient_transport)
@@ -33,3 +34,11 @@ ruvu_add_gtest(socialclient_scores_e2e_tests
   LIBS socialclient_models socialclient_transport ruvu_service
   LABELS tsan)
 target_include_directories(socialclient_scores_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)
+
+ruvu_add_gtest(socialclient_users_e2e_tests
+  SOURCES
+    ${SC_MODELS_TESTS}/users_e2e_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/service/users_family.cpp
+  LIBS socialclient_models socialclient_transport ruvu_service
+  LABELS tsan)
+target_include_directories(socialclient_users_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)

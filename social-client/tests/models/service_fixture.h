@@ -1,0 +1,121 @@
+// A client against the local service on 127.0.0.1, with the platform event loop on the test's
+// thread and a recorder of completion callbacks.
+#pragma once
+
+#include "bps.h"
+#include "sc_client.h"
+#include "sc_session.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scmodel {
+
+struct Completion {
+    std::vector<SC_Error_t> statuses;
+};
+inline void onComplete(void* cookie, SC_Error_t status) { static_cast<Completion*>(cookie)->statuses.push_back(status); }
+
+inline ruvu::service::Script script(const std::string& channel, const std::string& method, int httpStatus = 0,
+                                    const char* extStatus = nullptr) {
+    ruvu::service::Script s;
+    s.channel = channel;
+    s.method = method;
+    s.httpStatus = httpStatus;
+    if (extStatus) s.extStatus = std::string(extStatus);
+    return s;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    static constexpr const char* kGameId = "3c9a1f20-7d4e-4b8a-a6c5-0e1f2d3c4b5a";
+    static constexpr const char* kGameSecret = "dXNlcnMtdGVzdC1nYW1lLXNlY3JldC1mb3ItdGhlLWZpeHR1cmU";
+
+    // Families are added by the test before the client is made.
+    virtual void addFamilies(ruvu::service::Emulator&) {}
+
+    void SetUp() override {
+        char pattern[] = "/tmp/sc-models-e2e-XXXXXX";
+        dir = mkdtemp(pattern);
+        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        writeFile(dir + "/pps/services/private/deviceproperties",
+                  "@deviceproperties\ndevicepin::PIN3\ndeviceserialnumber::SERIAL3\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        config.basicUser = "w1234567890abcdefghijklmnopqrstu";
+        config.basicPassword = "z1234567890abcdefghijklmnopqrstu";
+        config.bodyKey = "Us3rsK3yUs3rsK39";
+        config.gameId = kGameId;
+        config.gameSecret = kGameSecret;
+        config.certFile = sctest::certDir() + "/server.pem";
+        config.keyFile = sctest::certDir() + "/server.key";
+        emulator = std::make_unique<ruvu::service::Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        addFamilies(*emulator);
+        writeFile(dir + "/service.conf", "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
+                                             "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
+                                             config.bodyKey + "\nca_file = " + sctest::certDir() + "/ca.pem\n");
+        setenv("RUVU_SERVICE_SETTINGS", (dir + "/service.conf").c_str(), 1);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+        ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+    }
+
+    // Controllers made by the test are released here, before the client.
+    virtual void releaseControllers() {}
+
+    void TearDown() override {
+        if (client) runFor(20);
+        releaseControllers();
+        SC_Client_Release(client);
+        emulator->stop();
+        bps_shutdown();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        unsetenv("RUVU_SERVICE_SETTINGS");
+        unsetenv("RUVU_PPS_ROOT");
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+        std::ofstream(path) << text;
+    }
+
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
+        }
+        return true;
+    }
+    void runFor(int ms) { runUntil([] { return false; }, ms); }
+    bool callbacks(size_t n) { return runUntil([&] { return completion.statuses.size() >= n; }); }
+
+    // The last message on a channel with a method, or null.
+    nlohmann::json lastMessage(const std::string& channel, const std::string& method) {
+        nlohmann::json message;
+        for (auto& r : emulator->requests())
+            if (r.channel == channel && r.method == method) message = r.message;
+        return message;
+    }
+
+    std::string dir;
+    ruvu::service::EmulatorConfig config;
+    std::unique_ptr<ruvu::service::Emulator> emulator;
+    SC_InitData init{};
+    SC_Client* client = nullptr;
+    Completion completion;
+};
+
+} // namespace scmodel

@@ -1,0 +1,301 @@
+// The user controller against the local service: profile, update with validation, context with
+// conflicts and failed uploads, buddies, failures and cancellation.
+#include "ruvu_service/users_family.h"
+#include "sc_user_controller.h"
+#include "service_fixture.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string text(SC_String* s) { return s ? SC_String_GetData(s) : "<null>"; }
+
+class UsersTest : public scmodel::ServiceTest {
+protected:
+    void addFamilies(ruvu::service::Emulator& e) override { ruvu::service::addUsersFamily(e); }
+    void SetUp() override {
+        ServiceTest::SetUp();
+        if (!client) return;
+        ASSERT_EQ(SC_Client_CreateUserController(client, &users, scmodel::onComplete, &completion), SC_OK);
+    }
+    void releaseControllers() override { SC_UserController_Release(users); }
+
+    SC_User* me() { return SC_UserController_GetUser(users); }
+    std::string myId() { return text(SC_User_GetIdentifier(me())); }
+    std::string gameUsers() { return std::string("/service/games/") + kGameId + "/users/"; }
+
+    // Signs in (one user get) and adds other players.
+    void signIn() {
+        ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+        ASSERT_TRUE(callbacks(completion.statuses.size() + 1));
+        ASSERT_EQ(completion.statuses.back(), SC_OK);
+        emulator->withState([](ruvu::service::ServiceState& s) {
+            s.users["o1"] = json{{"id", "o1"}, {"login", "taken"}, {"state", "active"}, {"email", "t@x.org"}};
+            s.users["o2"] = json{{"id", "o2"}, {"login", "bea"}, {"state", "active"}};
+        });
+    }
+
+    SC_UserController* users = nullptr;
+};
+
+TEST_F(UsersTest, ProfileOfTheSessionPlayer) {
+    SC_User* before = me();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(SC_User_GetIdentifier(before), nullptr); // not signed in yet
+    ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    EXPECT_EQ(me(), before);
+    SC_SessionUser* player = SC_Session_GetUser(SC_Client_GetSession(client));
+    EXPECT_EQ(myId(), player->identifier);
+    EXPECT_EQ(text(SC_User_GetLogin(me())), player->login);
+    json get = lastMessage(gameUsers() + myId(), "GET");
+    ASSERT_TRUE(get.is_object());
+    EXPECT_FALSE(get.contains("data"));
+    // Another controller of the same session shares the player.
+    SC_UserController* other = nullptr;
+    ASSERT_EQ(SC_Client_CreateUserController(client, &other, nullptr, nullptr), SC_OK);
+    EXPECT_EQ(SC_UserController_GetUser(other), me());
+    SC_UserController_SetUser(other, nullptr);
+    EXPECT_EQ(SC_UserController_GetUser(other), me());
+    SC_UserController_Release(other);
+}
+
+TEST_F(UsersTest, UpdateSendsTheProfileAndTheServiceValidatesIt) {
+    signIn();
+    SC_User_SetLogin(me(), "golfer_one");
+    SC_User_SetEmail(me(), "g@one.org");
+    SC_User_SetPassword(me(), "secret-pw");
+    ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    json sent = lastMessage(gameUsers() + myId(), "PUT")["data"]["user"];
+    EXPECT_EQ(sent["login"], "golfer_one");
+    EXPECT_EQ(sent["email"], "g@one.org");
+    EXPECT_EQ(sent["password"], "secret-pw");
+    EXPECT_EQ(text(SC_User_GetLogin(me())), "golfer_one");
+    // The password went out once.
+    EXPECT_EQ(me()->password, nullptr);
+    ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    EXPECT_FALSE(lastMessage(gameUsers() + myId(), "PUT")["data"]["user"].contains("password"));
+
+    // Refused: login and e-mail taken, e-mail invalid.
+    struct Case {
+        const char* login;
+        const char* email;
+        int bits;
+    } cases[] = {{"taken", "t@x.org", 4 | 1}, {"ok_name", "nope", 2}, {"ab", "g@one.org", 16}, {"bad name!", "g@one.org", 8}};
+    size_t n = 3;
+    for (const Case& c : cases) {
+        SC_User_SetLogin(me(), c.login);
+        SC_User_SetEmail(me(), c.email);
+        ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK);
+        ASSERT_TRUE(callbacks(++n));
+        EXPECT_EQ(completion.statuses.back(), SC_USER_VALIDATION_FAILED) << c.login;
+        EXPECT_EQ(SC_UserController_GetValidationErrors(users), c.bits) << c.login;
+    }
+    // Another error code is no validation failure, and the bits stay.
+    emulator->addScript([&] {
+        auto s = scmodel::script(gameUsers() + myId(), "PUT");
+        s.edit = [](json& reply) {
+            reply[0]["ext"]["status"] = "500";
+            reply[0]["data"] = ruvu::service::errorData(77, "broken");
+        };
+        return s;
+    }());
+    ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(++n));
+    EXPECT_EQ(completion.statuses.back(), SC_UNEXPECTED_STATUS);
+    EXPECT_EQ(SC_UserController_GetValidationErrors(users), 8);
+}
+
+TEST_F(UsersTest, LoginChangedBeforeSigningInIsStillSent) {
+    SC_User_SetLogin(me(), "early_bird");
+    ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    EXPECT_EQ(lastMessage(gameUsers() + myId(), "PUT")["data"]["user"]["login"], "early_bird");
+    EXPECT_EQ(text(SC_User_GetLogin(me())), "early_bird");
+}
+
+TEST_F(UsersTest, ContextLoadUpdateAndConflict) {
+    signIn();
+    ASSERT_EQ(SC_UserController_RequestUserContext(users), SC_OK);
+    EXPECT_EQ(SC_User_GetContext(me()), nullptr);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    ASSERT_NE(SC_User_GetContext(me()), nullptr);
+    EXPECT_EQ(SC_User_GetContextVersion(me()), 0);
+
+    SC_String* date = nullptr;
+    SC_String_New(&date, "2026-12-18T20:00:00+0000");
+    SC_Context_Put(SC_User_GetContext(me()), "last_payout_date", date);
+    SC_String_Release(date);
+    ASSERT_EQ(SC_UserController_UpdateUserContext(users), SC_OK);
+    EXPECT_EQ(SC_User_GetContext(me()), nullptr); // while it runs
+    ASSERT_TRUE(callbacks(3));
+    ASSERT_EQ(completion.statuses[2], SC_OK);
+    EXPECT_EQ(SC_User_GetContextVersion(me()), 1);
+    json sent = lastMessage(gameUsers() + myId() + "/context", "POST")["data"];
+    EXPECT_EQ(sent, (json{{"version", 0}, {"context", {{"last_payout_date", "2026-12-18T20:00:00+0000"}}}}));
+
+    // Someone else wrote in between: the service's version and context win, ours is kept aside.
+    std::string uid = myId();
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        s.family("contexts")[uid] = json{{"version", 5}, {"context", {{"last_payout_date", "later"}}}};
+    });
+    SC_String* mine = nullptr;
+    SC_String_New(&mine, "mine");
+    SC_Context_Put(SC_User_GetContext(me()), "last_payout_date", mine);
+    SC_String_Release(mine);
+    ASSERT_EQ(SC_UserController_UpdateUserContext(users), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    EXPECT_EQ(completion.statuses[3], SC_CONTEXT_CONFLICT);
+    EXPECT_EQ(SC_User_GetContextVersion(me()), 5);
+    SC_String* value = nullptr;
+    ASSERT_EQ(SC_Context_Get(SC_User_GetContext(me()), "last_payout_date", &value), SC_OK);
+    EXPECT_EQ(text(value), "later");
+    ASSERT_NE(SC_User_GetOutdatedContext(me()), nullptr);
+    ASSERT_EQ(SC_Context_Get(SC_User_GetOutdatedContext(me()), "last_payout_date", &value), SC_OK);
+    EXPECT_EQ(text(value), "mine");
+}
+
+// A failed upload used to leave the player without the date the game had just put there.
+TEST_F(UsersTest, FailedContextUploadKeepsTheLocalContext) {
+    signIn();
+    ASSERT_EQ(SC_UserController_RequestUserContext(users), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    SC_String* date = nullptr;
+    SC_String_New(&date, "kept");
+    SC_Context_Put(SC_User_GetContext(me()), "last_payout_date", date);
+    SC_String_Release(date);
+    emulator->addScript(scmodel::script(gameUsers() + myId() + "/context", "POST", 503));
+    ASSERT_EQ(SC_UserController_UpdateUserContext(users), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    EXPECT_EQ(completion.statuses[2], SC_HTTP_ERROR);
+    ASSERT_NE(SC_User_GetContext(me()), nullptr);
+    SC_String* value = nullptr;
+    ASSERT_EQ(SC_Context_Get(SC_User_GetContext(me()), "last_payout_date", &value), SC_OK);
+    EXPECT_EQ(text(value), "kept");
+    EXPECT_EQ(SC_User_GetContextVersion(me()), 0);
+
+    // Without a context there is nothing to send.
+    SC_User_ResetContext(me());
+    emulator->clearRequests();
+    EXPECT_EQ(SC_UserController_UpdateUserContext(users), SC_INVALID_STATE);
+    runFor(50);
+    EXPECT_TRUE(emulator->requests().empty());
+    EXPECT_EQ(completion.statuses.size(), 3u);
+}
+
+TEST_F(UsersTest, BuddiesAddListRemove) {
+    signIn();
+    // Without a user of its own the player would become their own buddy.
+    EXPECT_EQ(SC_UserController_AddAsBuddy(users), SC_INVALID_ARGUMENT);
+    SC_UserController_SetUser(users, me());
+    EXPECT_EQ(SC_UserController_AddAsBuddy(users), SC_INVALID_ARGUMENT);
+
+    SC_User* bea = nullptr;
+    ASSERT_EQ(SC_User_New(&bea), SC_OK);
+    SC_User_SetIdentifier(bea, "o2");
+    SC_UserController_SetUser(users, bea);
+    ASSERT_EQ(SC_UserController_AddAsBuddy(users), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    EXPECT_EQ(text(SC_User_GetLogin(bea)), "bea"); // the reply is read into the buddy
+    EXPECT_EQ(lastMessage("/service/users/" + text(SC_User_GetIdentifier(SC_User_GetSessionUser(SC_Client_GetSession(client)))) + "/buddies", "POST")["data"],
+              (json{{"buddyhood", {{"buddy_id", "o2"}}}}));
+
+    SC_UserController_SetUser(users, nullptr);
+    ASSERT_EQ(SC_UserController_RequestBuddies(users), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    ASSERT_EQ(completion.statuses[2], SC_OK);
+    SC_UserList* list = SC_User_GetBuddyUsers(me());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(SC_UserList_GetUsersCount(list), 1u);
+    EXPECT_EQ(text(SC_User_GetLogin(SC_UserList_GetUser(list, 0))), "bea");
+
+    SC_UserController_SetUser(users, bea);
+    ASSERT_EQ(SC_UserController_RemoveAsBuddy(users), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    EXPECT_EQ(completion.statuses[3], SC_OK);
+    SC_UserController_SetUser(users, nullptr);
+    ASSERT_EQ(SC_UserController_RequestBuddies(users), SC_OK);
+    ASSERT_TRUE(callbacks(5));
+    EXPECT_EQ(SC_UserList_GetUsersCount(SC_User_GetBuddyUsers(me())), 0u);
+    SC_User_Release(bea);
+}
+
+TEST_F(UsersTest, OtherUsersAndTheirDetail) {
+    signIn();
+    EXPECT_EQ(SC_UserController_RequestUserWithIdentifier(users, nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UserController_RequestUserWithIdentifier(users, "../o1"), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UserController_RequestUserWithIdentifier(users, "o1/context"), SC_INVALID_ARGUMENT);
+    ASSERT_EQ(SC_UserController_RequestUserWithIdentifier(users, "o1"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    SC_User* o1 = SC_UserController_GetUser(users);
+    EXPECT_EQ(text(SC_User_GetLogin(o1)), "taken");
+    EXPECT_FALSE(lastMessage(gameUsers() + "o1", "GET").contains("data"));
+
+    ASSERT_EQ(SC_UserController_RequestUserDetail(users), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    ASSERT_EQ(completion.statuses[2], SC_OK);
+    EXPECT_DOUBLE_EQ(SC_UserDetails_GetWinningProbability(SC_User_GetDetail(o1)), 0.5);
+    std::string mine = text(SC_User_GetIdentifier(SC_User_GetSessionUser(SC_Client_GetSession(client))));
+    EXPECT_EQ(lastMessage(gameUsers() + "o1/detail", "GET")["data"], (json{{"reference_user_id", mine}}));
+
+    // The player's own detail has no reference user and so no data.
+    SC_UserController_SetUser(users, nullptr);
+    ASSERT_EQ(SC_UserController_RequestUserDetail(users), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    EXPECT_FALSE(lastMessage(gameUsers() + mine + "/detail", "GET").contains("data"));
+
+    // An unknown user.
+    ASSERT_EQ(SC_UserController_RequestUserWithIdentifier(users, "nobody"), SC_OK);
+    ASSERT_TRUE(callbacks(5));
+    EXPECT_EQ(completion.statuses[4], SC_UNEXPECTED_STATUS);
+}
+
+TEST_F(UsersTest, BadRepliesAndCancellation) {
+    signIn();
+    const std::string channel = gameUsers() + myId();
+    auto edited = [&](std::function<void(json&)> edit) {
+        auto s = scmodel::script(channel, "GET");
+        s.edit = std::move(edit);
+        return s;
+    };
+    emulator->addScript(edited([](json& reply) { reply[0]["data"]["user"]["state"] = "frozen"; }));
+    ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses[1], SC_INVALID_RESPONSE);
+    emulator->addScript(edited([](json& reply) { reply[0]["data"]["user"]["login"] = nullptr; }));
+    ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    EXPECT_EQ(completion.statuses[2], SC_INVALID_RESPONSE);
+
+    auto stall = scmodel::script(channel, "GET");
+    stall.stall = true;
+    emulator->addScript(stall);
+    ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() > 0; }));
+    EXPECT_EQ(SC_UserController_Cancel(users), SC_OK);
+    emulator->releaseStalls();
+    runFor(300);
+    EXPECT_EQ(completion.statuses.size(), 3u);
+
+    // Releasing the controller while a request runs: no callback either.
+    auto stall2 = scmodel::script(channel, "GET");
+    stall2.stall = true;
+    emulator->addScript(stall2);
+    ASSERT_EQ(SC_UserController_RequestUser(users), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() > 0; }));
+    SC_UserController_Release(users);
+    users = nullptr;
+    emulator->releaseStalls();
+    runFor(300);
+    EXPECT_EQ(completion.statuses.size(), 3u);
+}
+
+} // namespace
