@@ -20,3 +20,7 @@ target_link_libraries(socialclient INTERFACE socialclient_awards)
 if(EXISTS ${SC_AWARDS_DIR}/tests/awards/CMakeLists.txt)
   add_subdirectory(${SC_AWARDS_DIR}/tests/awards ${CMAKE_CURRENT_BINARY_DIR}/tests/awards)
 endif()
+
+# Fuzzing the strings-file reader with arbitrary bytes (clang fuzz build only).
+ruvu_add_fuzzer(sc_strings_file_fuzz SOURCES ${SC_AWARDS_DIR}/tests/awards/strings_file_fuzz.cpp
+  LIBS socialclient_awards SECONDS 20)
