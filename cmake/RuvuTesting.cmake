@@ -10,11 +10,22 @@ set(RUVU_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=dete
 # folders (mkdtemp under TMPDIR or /tmp), so binaries can run in parallel.
 function(ruvu_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(RUVU_TSAN AND NOT "tsan" IN_LIST T_LABELS)
+  # The thread-sanitised build runs only the tests labelled "tsan", and the fuzz build runs only
+  # its fuzzers: other test binaries are still defined there (so folders may set properties on
+  # them) but are never built or run.
+  set(skip OFF)
+  if((RUVU_TSAN AND NOT "tsan" IN_LIST T_LABELS) OR RUVU_FUZZ)
+    set(skip ON)
+  endif()
+  if(skip)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  else()
+    add_executable(${name} ${T_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(skip)
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit ${T_LABELS})
   # One CTest test per binary: binaries run in parallel with each other, and list-valued
   # properties (environment, labels) reach the test intact.
