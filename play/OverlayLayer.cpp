@@ -12,6 +12,7 @@
 #include "ManSprite.h"
 #include "MenuItemSprite.h"
 #include "SimpleAudioEngine.h"
+#include "SpendCurrencyLayer.h"
 
 using namespace cocos2d;
 
@@ -369,8 +370,9 @@ void OverlayLayer::powerClicked(CCObject* sender) {
 
 void OverlayLayer::getMoreClicked(CCObject*) {
     CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect("ButtonSound.ogg");
-    // The in-round shop is added here once it exists in this build.
+    // The picker closes first: closing it clears the paused mark, which the open shop holds.
     removeClubs();
+    if (SpendCurrencyLayer* shop = SpendCurrencyLayer::layerWithColor(ccc4(7, 7, 7, 0))) addChild(shop);
 }
 
 void OverlayLayer::removeClubs() {

@@ -18,6 +18,9 @@
 #include "OverlayLayer.h"
 #include "PlayTestSupport.h"
 #include "ScreenshotHelper.h"
+#include "SpendCurrencyLayer.h"
+#include "CurrencyController.h"
+#include "GameParameters.h"
 #include "TipLayer.h"
 
 using namespace cocos2d;
@@ -583,4 +586,123 @@ TEST_F(Hud, ScreenshotWithDisplayAndBackground) {
     EXPECT_NEAR(colour.r, 90, 8) << "the backdrop shows behind the course";
     EXPECT_NEAR(colour.b, 230, 8);
     std::printf("hud picture: %s\n", path.c_str());
+}
+
+namespace {
+
+class Shop : public Hud {
+protected:
+    void SetUp() override {
+        Hud::SetUp();
+        writeFile(resources + "/Levels.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+                  "<key>Powers</key><array><string>0</string><string>1</string><string>2</string>"
+                  "<string>6</string></array>\n</dict></plist>\n");
+        writeFile(resources + "/shop.fnt",
+                  "info face=\"shop\" size=32\ncommon lineHeight=32 base=26 scaleW=64 scaleH=64 pages=1\n"
+                  "page id=0 file=\"shop_0.png\"\nchars count=1\n"
+                  "char id=48 x=0 y=0 width=10 height=20 xoffset=0 yoffset=0 xadvance=12 page=0 chnl=0\n");
+        writePng(resources + "/shop_0.png", 64, 64, 255, 255, 255);
+        setBMFFontName("shop.fnt");
+        DataController::initLevels();
+        DataController::setPowerUnlocked(1, true);
+        DataController::setPowerUnlocked(2, true);
+        DataController::setPowerUnlocked(6, false);
+    }
+    void TearDown() override {
+        resetGameParametersForTests();
+        Hud::TearDown();
+        DataController::resetForTests();
+    }
+    MenuItemSprite* shopButton(SpendCurrencyLayer* shop, int type) {
+        for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(shop))
+            if (b->getTag() == type && b->getTouchPriority() == -133) return b;
+        return nullptr;
+    }
+    std::string markOf(MenuItemSprite* button) {
+        if (!button->getChildren() || button->getChildrenCount() != 1) return "";
+        return static_cast<CCSprite*>(button->getChildren()->objectAtIndex(0))->getResourceName();
+    }
+};
+
+}  // namespace
+
+TEST_F(Shop, BuysWithRuvuZirAndRefusesWhenShortOrFull) {
+    playWithHud(flatLevel("START{100,396}"));
+    skipFlight();
+    ASSERT_TRUE(untilStrikable());
+    givePowers({{1, 8}, {2, 9}});
+    CurrencyController::saveBalance(20);
+    ct::tap(hud->getClubButton());
+    ASSERT_TRUE(hud->getIsPickerOpen());
+    MenuItemSprite* more = nullptr;
+    for (unsigned int i = 0; i < hud->getPowerupButtonList()->count(); ++i)
+        if (hud->getPowerupButtonList()->getObjectAtIndex(i)->getTag() <= 0)
+            more = dynamic_cast<MenuItemSprite*>(hud->getPowerupButtonList()->getObjectAtIndex(i));
+    ASSERT_NE(more, nullptr);
+    ct::tap(more);
+    EXPECT_EQ(played("ButtonSound.ogg"), 1) << "the only HUD button with a sound";
+    EXPECT_FALSE(hud->getIsPickerOpen());
+    auto shops = ct::findNodesOfClass<SpendCurrencyLayer>(hud);
+    ASSERT_EQ(shops.size(), 1u);
+    SpendCurrencyLayer* shop = shops[0];
+    EXPECT_TRUE(state()->getIsPaused()) << "closing the picker does not unpause the open shop";
+    // Mulligan, sticky and super shot are unlocked; ice is not.
+    ASSERT_NE(shopButton(shop, 0), nullptr);
+    ASSERT_NE(shopButton(shop, 1), nullptr);
+    ASSERT_NE(shopButton(shop, 2), nullptr);
+    EXPECT_EQ(shopButton(shop, 6), nullptr);
+    EXPECT_LT(shopButton(shop, 0)->getPosition().x, shopButton(shop, 2)->getPosition().x);
+    EXPECT_NEAR((shopButton(shop, 0)->getPosition().x + shopButton(shop, 2)->getPosition().x) / 2, 512, 1);
+    ct::runFor(0.05f);
+    EXPECT_STREQ(shop->getBalanceLabel()->getString(), "20");
+
+    // Nine held: refused with nothing taken.
+    ct::tap(shopButton(shop, 2));
+    EXPECT_EQ(played("Hurt.ogg"), 1);
+    EXPECT_EQ(CurrencyController::getBalance(), 20);
+    auto notices = ct::findNodesOfClass<NoticeLayer>(shop);
+    ASSERT_EQ(notices.size(), 1u);
+    notices[0]->removeFromParentAndCleanup(true);
+
+    // Eight held: the ninth is sold, twice refused by the purse after that.
+    ct::tap(shopButton(shop, 1));
+    EXPECT_EQ(played("Purchase.ogg"), 1);
+    EXPECT_EQ(state()->getNumOfThisPowerup(1), 9);
+    EXPECT_EQ(CurrencyController::getBalance(), 10);
+    EXPECT_EQ(markOf(shopButton(shop, 1)), "X1.png");
+    ct::tap(shopButton(shop, 0));
+    EXPECT_EQ(CurrencyController::getBalance(), 0);
+    EXPECT_EQ(markOf(shopButton(shop, 0)), "X1.png");
+    ct::runFor(1.0f / 30);
+    EXPECT_STREQ(shop->getBalanceLabel()->getString(), "0");
+    ct::tap(shopButton(shop, 0));
+    EXPECT_EQ(played("Hurt.ogg"), 2) << "balance too low";
+    EXPECT_EQ(CurrencyController::getBalance(), 0);
+    EXPECT_EQ(state()->getNumOfThisPowerup(0), 1);
+    EXPECT_EQ(ct::findNodesOfClass<NoticeLayer>(shop).size(), 1u);
+}
+
+TEST_F(Shop, SecondPurchaseShowsTwoAndCloseResumes) {
+    playWithHud(flatLevel("START{100,396}"));
+    skipFlight();
+    givePowers({});
+    CurrencyController::saveBalance(100);
+    SpendCurrencyLayer* shop = SpendCurrencyLayer::layerWithColor(ccc4(7, 7, 7, 0));
+    hud->addChild(shop);
+    ct::stepFrame();
+    ct::tap(shopButton(shop, 2));
+    ct::tap(shopButton(shop, 2));
+    EXPECT_EQ(markOf(shopButton(shop, 2)), "X2.png");
+    EXPECT_EQ(CurrencyController::getBalance(), 80);
+    EXPECT_EQ(shop->getPurchases(2), 2);
+    for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(shop)) {
+        if (b->getTag() == -1 || b->getTag() > 7) {
+            ct::tap(b);  // close
+            break;
+        }
+    }
+    ct::runFor(0.3f);
+    EXPECT_TRUE(ct::findNodesOfClass<SpendCurrencyLayer>(hud).empty());
+    EXPECT_FALSE(state()->getIsPaused());
 }

@@ -72,8 +72,10 @@ std::vector<SheetFrame> sheetFrames() {
     frames.push_back({"HoleInOneText.png", 48, 16, 255, 220, 0});
     frames.push_back({"HoleCompleteText.png", 48, 16, 255, 255, 255});
     frames.push_back({"ContinueButton.png", 40, 20, 40, 160, 40});
-    frames.push_back({"Power0Large.png", 32, 32, 180, 80, 200});
-    frames.push_back({"Power1Large.png", 32, 32, 180, 80, 200});
+    for (int i = 0; i <= 7; ++i) frames.push_back({"Power" + std::to_string(i) + "Large.png", 32, 32, 180, 80, 200});
+    frames.push_back({"BuxSmall.png", 10, 10, 250, 200, 0});
+    frames.push_back({"BuxBig.png", 24, 24, 250, 200, 0});
+    frames.push_back({"Close.png", 20, 20, 200, 0, 0});
     frames.push_back({"WaterHazard.png", 40, 20, 30, 90, 220});
     frames.push_back({"OutOfBounds.png", 40, 20, 220, 90, 30});
     return frames;
