@@ -13,6 +13,7 @@
 #include "HelpScene.h"
 #include "MenuFurniture.h"
 #include "MusicController.h"
+#include "PowerUnlockLayer.h"
 #include "SimpleAudioEngine.h"
 
 #ifdef RUVU_HAVE_GAMESTATE
@@ -213,9 +214,14 @@ void HomeLayer::vibrateClicked(CCObject*) {
 }
 
 void HomeLayer::onEnter() {
-    // The nitro power-up announcement comes with the unlock screens; the award itself (with its
-    // Ruvu Zir, sound and banner) is granted here.
-    if (DataController::getNumberOfAchievementsUnlocked() > 29) DataController::unlockAchievement(kNitroAward);
+    // Thirty awards open nitro: the award (with its Ruvu Zir, sound and banner) and, when it is new,
+    // the announcement of the power-up over the home screen.
+    if (DataController::getNumberOfAchievementsUnlocked() > 29 && DataController::unlockAchievement(kNitroAward)) {
+        PowerUnlockLayer* announcement = new PowerUnlockLayer();
+        bool built = announcement->initWithPower(5);
+        announcement->autorelease();
+        if (built) addChild(announcement);
+    }
     if (DataController::isAchievementUnlocked("1155842")) DataController::setPowerUnlocked(5, true);
     AchievementInterface::instance()->syncAchievementsAndLeaderboards();
 #ifdef RUVU_HAVE_GAMESTATE

@@ -4,6 +4,7 @@
 #include "CCActionInterval.h"
 #include "CCLog.h"
 #include "CCSpriteFrameCache.h"
+#include "ConfirmBuyPowerupLayer.h"
 #include "CurrencyController.h"
 #include "DataController.h"
 #include "FadingNode.h"
@@ -322,8 +323,7 @@ void PowerSelectLayer::manualUnlockClicked(CCObject*) {
         if (NoticeLayer* notice = NoticeLayer::layerWithString(kTooFewZir)) addChild(notice);
         return;
     }
-    // The purchase confirmation belongs to the unlock dialogs, which are not part of the game yet.
-    CCLog("unlock of power-up %d needs the confirmation dialog", t);
+    if (ConfirmBuyPowerupLayer* confirm = ConfirmBuyPowerupLayer::layerWithPowerupNum(t)) addChild(confirm);
 }
 
 void PowerSelectLayer::playClicked(CCObject*) {

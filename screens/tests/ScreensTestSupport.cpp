@@ -33,7 +33,7 @@ const Frame kFrames[] = {
     {"ButtonMinus.png", 50, 50},    {"ButtonPlus.png", 50, 50},       {"BuxBig.png", 40, 40},
     {"BuxSmall.png", 12, 12},       {"Loading.png", 300, 100},        {"World1Select.png", 400, 120},
     {"World2Select.png", 400, 120}, {"World3Select.png", 400, 120},   {"World11Select.png", 400, 120},
-    {"World13Select.png", 400, 120},
+    {"World13Select.png", 400, 120}, {"ContinueButton.png", 160, 60},
 };
 
 std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
@@ -75,6 +75,9 @@ const struct {
     {"ButtonBack.png", 70, 70},      {"ButtonNext.png", 70, 70},      {"Credits.png", 400, 300},
     {"AchievementsTitleText.png", 200, 40}, {"AchievementUnknown.png", 100, 100}, {"ButtonOk.png", 80, 40},
     {"ThumbSwipeBG.png", 100, 40},   {"ThumbSwipe.png", 30, 30},      {"MainSpriteSheet.png", 512, 512},
+    {"CourseCompleteBg.png", 600, 300}, {"NewBest.png", 120, 60},   {"CourseCompleteUnlocked.png", 300, 50},
+    {"button-createchallenge.png", 150, 60}, {"ButtonInstructions.png", 150, 50},
+    {"ButtonPurchaseYes.png", 120, 50}, {"ButtonPurchaseCancel.png", 120, 50},
 };
 
 }  // namespace
@@ -83,6 +86,11 @@ void ScreensTest::SetUp() {
     frametest::FrameTest::SetUp();
     makeView();
     for (const auto& f : kFiles) frametest::writePng(resources + "/" + f.name, f.w, f.h);
+    // The power-up announcements: every picture of one size, so stacked layers line up.
+    for (int t = 1; t <= 7; ++t) {
+        frametest::writePng(resources + "/Power" + std::to_string(t) + "ScreenUnlocked.png", 500, 300);
+        frametest::writePng(resources + "/Power" + std::to_string(t) + "ScreenInstructions.png", 700, 400);
+    }
     writeResource("MainSpriteSheet.plist", sheetPlist());
     writeResource("Levels.plist", frametest::fixtureLevelsPlist());
     writeResource("strings.xml", frametest::fixtureStringsXml());
