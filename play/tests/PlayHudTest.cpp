@@ -14,6 +14,7 @@
 #include "LevelPower.h"
 #include "ManSprite.h"
 #include "MenuItemSprite.h"
+#include "MyParticleSystem.h"
 #include "NoticeLayer.h"
 #include "OverlayLayer.h"
 #include "PlayTestSupport.h"
@@ -705,4 +706,113 @@ TEST_F(Shop, SecondPurchaseShowsTwoAndCloseResumes) {
     ct::runFor(0.3f);
     EXPECT_TRUE(ct::findNodesOfClass<SpendCurrencyLayer>(hud).empty());
     EXPECT_FALSE(state()->getIsPaused());
+}
+
+TEST_F(Hud, EachPowerUpArmsTheBallForTheNextShot) {
+    playWithHud(flatLevel("START{100,396}"));
+    skipFlight();
+    ASSERT_TRUE(untilStrikable());
+    struct Row {
+        int type;
+        const char* trail;
+        bool sticky, superFire;
+        int nitro;
+    } rows[] = {
+        {1, "sticky.plist", true, false, 0},
+        {2, "supershot.plist", false, true, 0},
+        {5, "nitro.plist", false, false, 2},
+        {6, "ice.plist", false, false, 0},
+        {7, "brakes.plist", false, false, 0},
+    };
+    for (const Row& row : rows) {
+        givePowers({{row.type, 3}});
+        ball()->setPowerInUse(false);
+        ball()->setStickToNextWall(false);
+        ball()->setDoSuperFire(false);
+        ball()->setNitroPowerCount(0);
+        int before = played("LockAndLoad.ogg");
+        state()->usePower(row.type, ball());
+        EXPECT_EQ(ball()->getEmitter()->getMyPlistFile(), row.trail) << row.type;
+        EXPECT_EQ(ball()->getCurrentLevelPower(), row.type);
+        EXPECT_TRUE(ball()->getPowerInUse());
+        EXPECT_EQ(ball()->getStickToNextWall(), row.sticky) << row.type;
+        EXPECT_EQ(ball()->getDoSuperFire(), row.superFire) << row.type;
+        EXPECT_EQ(ball()->getNitroPowerCount(), row.nitro) << row.type;
+        EXPECT_EQ(played("LockAndLoad.ogg"), before + 1);
+        EXPECT_EQ(state()->getNumOfThisPowerup(row.type), 2) << "one spent";
+        EXPECT_FALSE(play::b2::isActive(ballBody())) << "at rest until the strike";
+    }
+}
+
+TEST_F(Hud, SuperShotAndIceChangeTheShot) {
+    // The same arrow position with and without the super shot: the super shot flies further.
+    auto carry = [this](int power) {
+        playWithHud(flatLevel("START{100,396}"));
+        skipFlight();
+        EXPECT_TRUE(untilStrikable());
+        if (power >= 0) {
+            givePowers({{power, 2}});
+            state()->usePower(power, ball());
+        }
+        ball()->setShotAngle(-30);
+        ct::tap(hud->getGoButton());
+        ct::runFor(0.3f);
+        ct::tap(hud->getGoButton());
+        EXPECT_TRUE(ct::runUntil([this] { return state()->getLevelShotsTaken() == 1; }, 2));
+        ct::stepFrame();
+        float vx = ballBody()->GetLinearVelocity().x;
+        bool ice = ball()->getIceNextWaterHazard();
+        state()->setOverlayLayer(nullptr);
+        return std::make_pair(vx, ice);
+    };
+    auto plain = carry(-1);
+    auto super = carry(2);
+    auto ice = carry(6);
+    EXPECT_GT(super.first, 1.5f * plain.first);
+    EXPECT_EQ(played("SuperShot.ogg"), 1);
+    EXPECT_FALSE(plain.second);
+    EXPECT_TRUE(ice.second) << "the next water freezes";
+    EXPECT_FALSE(ball()->getPowerInUse()) << "spent by the strike";
+}
+
+TEST_F(Hud, PracticePauseMenuOffersResumeAndReplay) {
+    DataController::setPracticeMode(true);
+    playWithHud(flatLevel("START{100,396}"));
+    skipFlight();
+    givePowers({{1, 4}});
+    ct::tap(hud->getPauseButton());
+    auto menus = inScene<PracticePausedLayer>();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_FALSE(menus[0]->getHoleFinished());
+    EXPECT_TRUE(state()->getIsPaused());
+    EXPECT_EQ(ct::findNodesOfClass<MenuItemSprite>(menus[0]).size(), 4u) << "hole picker, replay, resume, main menu";
+    menus[0]->cancelClicked(nullptr);
+    EXPECT_FALSE(state()->getIsPaused());
+    ct::runFor(0.3f);
+    EXPECT_TRUE(inScene<PracticePausedLayer>().empty());
+
+    // Replay: the same hole again, with the power-ups held now and the hole's scores cleared.
+    ct::tap(hud->getPauseButton());
+    state()->getWorldScores()->setObject(CCString::stringWithString("4"), "Level1");
+    inScene<PracticePausedLayer>()[0]->replayClicked(nullptr);
+    EXPECT_EQ(state()->getWorldScores()->count(), 0u);
+    EXPECT_STREQ(DataController::getToLevel()->getCString(), "Level1");
+    EXPECT_STREQ(DataController::getToWorld()->getCString(), "World1");
+    EXPECT_EQ(state()->getNumOfThisPowerup(1), 4);
+}
+
+TEST_F(Shop, ParDigitsFromTheLevelList) {
+    writeFile(resources + "/Levels.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+              "<key>World1/Level1/Par</key><string>12</string>\n</dict></plist>\n");
+    DataController::initLevels();
+    playWithHud(flatLevel("START{100,396}"));
+    std::vector<CCNode*> digits;
+    for (CCNode* n : ct::findNodes(hud->getBatchNode(), [](CCNode* n) { return n->getPosition().x > 1024 / 1.5f &&
+                                                                              n->getPosition().x < 1024 / 1.1f - 40; }))
+        digits.push_back(n);
+    ASSERT_EQ(digits.size(), 2u) << "1 and 2";
+    EXPECT_EQ(static_cast<CCSprite*>(digits[0])->getResourceName(), "Outline1.png");
+    EXPECT_EQ(static_cast<CCSprite*>(digits[1])->getResourceName(), "Outline2.png");
+    EXPECT_FLOAT_EQ(digits[1]->getPosition().x - digits[0]->getPosition().x, 12);
 }
