@@ -202,7 +202,7 @@ SC_Error_t startParsing(SC_Request* base, SC_JSONParser* parser) {
 }
 
 const SC_Request_vmt kVmt = {
-    {reinterpret_cast<void (*)(void*)>(destroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    {SC_DESTROY_ENTRY(destroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     serialize,
     startParsing,
     nullptr,

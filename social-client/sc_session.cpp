@@ -266,7 +266,7 @@ SC_Error_t deviceValidate(SC_Request* base) {
 }
 
 const SC_Request_vmt kDeviceRequestVmt = {
-    {reinterpret_cast<void (*)(void*)>(deviceRequestDestroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    {SC_DESTROY_ENTRY(deviceRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, deviceMethod, deviceChannel, deviceAppendData,
     deviceParseData, deviceValidate,
 };
@@ -412,7 +412,7 @@ SC_Error_t sessionValidate(SC_Request* base) {
 }
 
 const SC_Request_vmt kSessionRequestVmt = {
-    {reinterpret_cast<void (*)(void*)>(sessionRequestDestroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    {SC_DESTROY_ENTRY(sessionRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, sessionMethod, sessionChannel, sessionAppendData,
     sessionParseData, sessionValidate,
 };

@@ -58,7 +58,7 @@ const SC_JSONField kEchoFields[] = {
 };
 
 const SC_Request_vmt kEchoVmt = {
-    {reinterpret_cast<void (*)(void*)>(echoDestroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    {SC_DESTROY_ENTRY(echoDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl,
     SC_Request_StartParsingResponseImpl,
     [](SC_Request*) { return static_cast<int>(SC_REQUEST_METHOD_POST); },
@@ -86,8 +86,8 @@ void echoControllerDestroy(EchoController* c) {
     c->result.~basic_string();
     SC_RequestController_ImplDestroy(&c->base);
 }
-const SC_Object_vmt kEchoControllerVmt = {reinterpret_cast<void (*)(void*)>(echoControllerDestroy),
-                                          reinterpret_cast<int (*)(void*, char*, size_t)>(SC_RequestController_Describe)};
+const SC_Object_vmt kEchoControllerVmt = {SC_DESTROY_ENTRY(echoControllerDestroy),
+                                          SC_DESCRIBE_ENTRY(SC_RequestController_Describe)};
 SC_TypeInfo kEchoControllerTypeInfo = {"SC_TestEchoController", nullptr, nullptr};
 
 EchoController* newEchoController(SC_Session* session, SC_CompletionCallback_t callback, void* cookie) {

@@ -19,7 +19,7 @@ struct PlainRequest {
 };
 
 const SC_Request_vmt kPlainVmt = {
-    {reinterpret_cast<void (*)(void*)>(SC_Request_ImplDestroy), reinterpret_cast<int (*)(void*, char*, size_t)>(SC_Object_ImplDescribePrivate)},
+    {SC_DESTROY_ENTRY(SC_Request_ImplDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl,
     SC_Request_StartParsingResponseImpl,
     [](SC_Request* r) { return reinterpret_cast<PlainRequest*>(r)->method; },
