@@ -13,7 +13,11 @@
 #include "CCLog.h"
 #include "CCSpriteFrameCache.h"
 #include "CCUserDefault.h"
+#include "ConfirmBuyPowerupLayer.h"
 #include "CoursePackSelectScene.h"
+#include "FinishedScene.h"
+#include "PowerUnlockLayer.h"
+#include "ScoreScene.h"
 #include "DataController.h"
 #include "GameParameters.h"
 #include "GameState.h"
@@ -78,13 +82,15 @@ protected:
     // Shows the screen for a second, draws it, and expects no asset to have been missing.
     template <class Scene>
     void check(const char* name) {
+        checkScene(makeScreen<Scene>(), name);
+    }
+    void checkScene(CCScene* scene, const char* name) {
         SCOPED_TRACE(name);
         {
             std::lock_guard<std::mutex> lock(logMutex);
             logText.clear();
         }
         CCDirector* director = CCDirector::sharedDirector();
-        Scene* scene = makeScreen<Scene>();
         ASSERT_NE(scene, nullptr);
         if (director->getRunningScene())
             director->replaceScene(scene);
@@ -170,6 +176,77 @@ TEST_F(ScreenAssetsTest, FromTheHomeScreenToAPracticeHole) {
     EXPECT_TRUE(DataController::isPracticeMode());
     ct::runFor(1.0f);
     EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/practice-hole.png"));
+}
+
+// The course being played (the pack's first) with every hole at par so far, up to hole.
+CCString* playCourseUpTo(int hole) {
+    DataController::setToLevelPack(CCString::stringWithString("LevelGroup0"));
+    CCString* course = static_cast<CCString*>(DataController::getCurrentLevelPack()->objectAtIndex(0));
+    DataController::setToWorld(course);
+    auto* scores = new CCMutableDictionary<std::string, CCObject*>();
+    for (int n = 1; n <= hole; ++n) {
+        CCString level("Level" + std::to_string(n));
+        scores->setObject(DataController::getParForLevelAndWorld(&level, course), level.m_sString);
+    }
+    GameState* state = GameState::instance();
+    state->setWorldScores(scores);
+    scores->release();
+    state->setCurrentWorld(course->m_sString);
+    state->setCurrentLevel("Level" + std::to_string(hole));
+    DataController::setPracticeMode(false);
+    return course;
+}
+
+TEST_F(ScreenAssetsTest, TheEndOfACourseFindsItsPictures) {
+    CCString* course = playCourseUpTo(9);
+    ScoreScene* card = new ScoreScene();
+    card->autorelease();
+    ASSERT_TRUE(card->initWithWorld(course->m_sString));
+    checkScene(card, "scorecard");
+
+    // Far under par without power-ups: every badge, the new best and the next course opened.
+    FinishedScene* result = new FinishedScene();
+    result->autorelease();
+    ASSERT_TRUE(result->initWithWorld(course, DataController::getTotalParForWorld(course) - 10));
+    checkScene(result, "course-result");
+
+    for (int power : {1, 2, 3, 5, 6, 7}) {
+        CCScene* scene = makeScreen<PowerSelectScene>();
+        ASSERT_NE(scene, nullptr);
+        PowerUnlockLayer* announcement = new PowerUnlockLayer();
+        ASSERT_TRUE(announcement->initWithPower(power));
+        announcement->autorelease();
+        scene->addChild(announcement);
+        checkScene(scene, ("power-up-unlocked-" + std::to_string(power)).c_str());
+        ct::tap(announcement->getInstructionsButton());
+        ct::runFor(0.1f);
+        EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/power-up-instructions-" +
+                                             std::to_string(power) + ".png"));
+    }
+
+    CCScene* bag = makeScreen<PowerSelectScene>();
+    ASSERT_NE(bag, nullptr);
+    ConfirmBuyPowerupLayer* confirm = ConfirmBuyPowerupLayer::layerWithPowerupNum(1);
+    ASSERT_NE(confirm, nullptr);
+    bag->addChild(confirm);
+    checkScene(bag, "unlock-confirmation");
+}
+
+TEST_F(ScreenAssetsTest, TheScorecardLeadsToTheNextHole) {
+    playCourseUpTo(1);
+    ScoreScene* card = new ScoreScene();
+    card->autorelease();
+    ASSERT_TRUE(card->initWithWorld(GameState::instance()->getCurrentWorld()));
+    CCDirector::sharedDirector()->runWithScene(card);
+    ct::runFor(0.5f);
+    ScoreLayer* layer = ct::findNodesOfClass<ScoreLayer>(card).at(0);
+    ct::tap(layer->getContinueButton());
+    ct::stepFrame();
+    ASSERT_NE(dynamic_cast<LoadingScene*>(ct::runningScene()), nullptr);
+    ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<GameScene*>(ct::runningScene()) != nullptr; }, 3.0f))
+        << logText;
+    EXPECT_EQ(GameState::instance()->getCurrentLevel(), "Level2");
+    EXPECT_FALSE(DataController::isPracticeMode());
 }
 
 }  // namespace
