@@ -12,6 +12,8 @@ add_library(socialclient_models STATIC
   ${SC_MODELS_DIR}/sc_score_controller.cpp
   ${SC_MODELS_DIR}/sc_scores_controller.cpp
   ${SC_MODELS_DIR}/sc_user_controller.cpp
+  ${SC_MODELS_DIR}/sc_search.cpp
+  ${SC_MODELS_DIR}/sc_users_controller.cpp
 )
 target_include_directories(socialclient_models PUBLIC ${SC_MODELS_DIR}/include PRIVATE ${SC_MODELS_DIR})
 target_link_libraries(socialclient_models PUBLIC socialclient_core socialclient_transport)
@@ -23,6 +25,7 @@ ruvu_add_gtest(socialclient_models_tests
     ${SC_MODELS_TESTS}/context_money_test.cpp
     ${SC_MODELS_TESTS}/user_test.cpp
     ${SC_MODELS_TESTS}/score_test.cpp
+    ${SC_MODELS_TESTS}/search_test.cpp
   LIBS socialclient_models socialclient_core)
 
 # Against the local service on 127.0.0.1 (also run under ThreadSanitizer).

@@ -143,6 +143,40 @@ FamilyResult buddies(FamilyCall& call) {
     return {"405", errorData(405, "not here")};
 }
 
+// A user search: the conditions filter, login orders; more matches than the limit give their number.
+FamilyResult searchUsers(FamilyCall& call) {
+    ServiceState& s = call.state;
+    if (call.match[1].matched && call.match[1].str() != call.config.gameId) return {"404", errorData(404, "unknown game")};
+    if (!call.data.is_object() || !call.data.contains("search_list")) return {"400", errorData(400, "no search")};
+    const json& list = call.data["search_list"];
+    std::string name = list.value("name", "");
+    json conditions = list["definition"]["search"].value("conditions", json::object());
+    int limit = call.data.value("limit", 25);
+    int offset = call.data.value("offset", 0);
+    std::vector<json> found;
+    const json& buddies = buddiesOf(s, call.client.userId);
+    for (auto& [id, u] : s.users) {
+        std::string login = u.value("login", "");
+        bool keep = true;
+        for (auto& [key, value] : conditions.items()) {
+            std::string v = value.is_string() ? value.get<std::string>() : "";
+            if (key == "login") keep = keep && login == v;
+            else if (key == "login_begins_with") keep = keep && login.rfind(v, 0) == 0;
+            else if (key == "email") keep = keep && u.value("email", "") == v;
+            else if (key == "social_provider_id") keep = keep && u.contains("social") && u["social"].contains(v);
+        }
+        if (name == "#recommended_buddies")
+            keep = keep && id != call.client.userId && std::find(buddies.begin(), buddies.end(), json(id)) == buddies.end();
+        if (keep) found.push_back(publicUser(u));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const json& a, const json& b) { return a.value("login", "") < b.value("login", ""); });
+    if (static_cast<int>(found.size()) > limit) return {"200", json{{"users_count", found.size()}}};
+    json out = json::array();
+    for (size_t i = static_cast<size_t>(std::max(offset, 0)); i < found.size(); ++i) out.push_back(json{{"user", found[i]}});
+    return {"200", out};
+}
+
 FamilyResult needSession(FamilyCall& call, FamilyResult (*handler)(FamilyCall&)) {
     if (call.client.userId.empty()) return {"401", errorData(401, "no session")};
     return handler(call);
@@ -155,6 +189,8 @@ void addUsersFamily(Emulator& emulator) {
                        [](FamilyCall& call) { return needSession(call, gameUser); });
     emulator.addFamily("/service/users/([^/]+)/buddies(?:/([^/]+))?", {"GET", "POST", "DELETE"},
                        [](FamilyCall& call) { return needSession(call, buddies); });
+    emulator.addFamily("/service(?:/games/([^/]+))?/users", {"GET"},
+                       [](FamilyCall& call) { return needSession(call, searchUsers); });
 }
 
 } // namespace ruvu::service

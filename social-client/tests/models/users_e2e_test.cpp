@@ -299,3 +299,126 @@ TEST_F(UsersTest, BadRepliesAndCancellation) {
 }
 
 } // namespace
+
+// ---- User search ---------------------------------------------------------------------------------
+
+#include "sc_users_controller.h"
+
+namespace {
+
+class UserSearchTest : public UsersTest {
+protected:
+    void SetUp() override {
+        UsersTest::SetUp();
+        if (!client) return;
+        ASSERT_EQ(SC_Client_CreateUsersController(client, &search, scmodel::onComplete, &completion), SC_OK);
+        signIn();
+        emulator->withState([](ruvu::service::ServiceState& s) {
+            for (const char* login : {"anna", "annabel", "anton", "bob"})
+                s.users[std::string("s-") + login] = json{{"id", std::string("s-") + login}, {"login", login}, {"state", "active"}};
+        });
+    }
+    void releaseControllers() override {
+        SC_UsersController_Release(search);
+        UsersTest::releaseControllers();
+    }
+    std::vector<std::string> found() {
+        std::vector<std::string> out;
+        SC_UserList* list = SC_UsersController_GetUsers(search);
+        for (unsigned i = 0; list && i < SC_UserList_GetUsersCount(list); ++i)
+            out.push_back(text(SC_User_GetLogin(SC_UserList_GetUser(list, i))));
+        return out;
+    }
+    SC_UsersController* search = nullptr;
+};
+
+TEST_F(UserSearchTest, ByLoginPrefixOrExactGloballyOrInTheGame) {
+    ASSERT_EQ(SC_UsersController_SearchByLogin(search, "ann"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    EXPECT_EQ(found(), (std::vector<std::string>{"anna", "annabel"}));
+    EXPECT_FALSE(SC_UsersController_IsOverLimit(search));
+    EXPECT_EQ(SC_UsersController_GetUsersCount(search), 2);
+    json data = lastMessage("/service/users", "GET")["data"];
+    EXPECT_EQ(data, (json{{"search_list",
+                           {{"name", "UserLoginSearch"},
+                            {"definition", {{"search", {{"order_by", "login"}, {"order_as", "ASC"},
+                                                        {"conditions", {{"login_begins_with", "ann"}}}}}}}}},
+                          {"limit", 25}}));
+
+    ASSERT_EQ(SC_UsersController_SetLoginSearchOperator(search, 1), SC_OK);
+    ASSERT_EQ(SC_UsersController_SetSearchesGlobal(search, SC_FALSE), SC_OK);
+    ASSERT_EQ(SC_UsersController_SearchByLogin(search, "anna"), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    EXPECT_EQ(found(), (std::vector<std::string>{"anna"}));
+    json conditions = lastMessage(std::string("/service/games/") + kGameId + "/users", "GET")["data"]["search_list"]
+                          ["definition"]["search"]["conditions"];
+    EXPECT_EQ(conditions, (json{{"login", "anna"}, {"skills_game_id_equals", kGameId}}));
+}
+
+TEST_F(UserSearchTest, OverTheLimitOnlyTheNumberAndPagingMovesOn) {
+    ASSERT_EQ(SC_UsersController_SetSearchLimit(search, 2), SC_OK);
+    EXPECT_EQ(SC_UsersController_SetSearchLimit(search, 0), SC_INVALID_ARGUMENT);
+    ASSERT_EQ(SC_UsersController_SearchByLogin(search, "a"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    EXPECT_EQ(SC_UsersController_GetUsers(search), nullptr);
+    EXPECT_EQ(SC_UsersController_GetUsersCount(search), 3);
+    EXPECT_TRUE(SC_UsersController_IsOverLimit(search));
+
+    ASSERT_EQ(SC_UsersController_SearchByLogin(search, "nobody"), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    ASSERT_NE(SC_UsersController_GetUsers(search), nullptr);
+    EXPECT_EQ(SC_UsersController_GetUsersCount(search), 0);
+    EXPECT_FALSE(SC_UsersController_IsOverLimit(search));
+
+    // The searches set no page length: the next range moves by the search limit.
+    ASSERT_EQ(SC_UsersController_LoadNextRange(search), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    EXPECT_EQ(lastMessage("/service/users", "GET")["data"]["offset"], 2);
+    ASSERT_EQ(SC_UsersController_LoadPrevRange(search), SC_OK);
+    ASSERT_TRUE(callbacks(5));
+    EXPECT_FALSE(lastMessage("/service/users", "GET")["data"].contains("offset"));
+}
+
+TEST_F(UserSearchTest, ArgumentsAndBadReplies) {
+    EXPECT_EQ(SC_UsersController_LoadNextRange(search), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_SearchByLogin(search, nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_SearchByEmail(search, nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_SearchBySocialProvider(search, 3), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_SearchByLocalAddressBook(search), SC_NOT_SUPPORTED);
+
+    ASSERT_EQ(SC_UsersController_RequestRecommendedBuddies(search), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    ASSERT_EQ(completion.statuses[1], SC_OK);
+    EXPECT_EQ(found().size(), 6u); // everyone but the player
+    EXPECT_EQ(lastMessage("/service/users", "GET")["data"]["search_list"]["definition"]["search"].count("conditions"), 0u);
+
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        SC_Error_t expected;
+    } cases[] = {
+        {"count as text", [](json& r) { r[0]["data"] = json{{"users_count", "3"}}; }, SC_INVALID_RESPONSE},
+        {"empty object", [](json& r) { r[0]["data"] = json::object(); }, SC_INVALID_RESPONSE},
+        {"wrapper key", [](json& r) { r[0]["data"] = json::array({json{{"person", json::object()}}}); }, SC_INVALID_RESPONSE},
+        {"user without id", [](json& r) { r[0]["data"] = json::array({json{{"user", {{"login", "x"}}}}}); }, SC_INVALID_RESPONSE},
+        {"status", [](json& r) { r[0]["ext"]["status"] = "404"; }, SC_UNEXPECTED_STATUS},
+    };
+    size_t n = 2;
+    for (Case& c : cases) {
+        auto s = scmodel::script("/service/users", "GET");
+        s.edit = c.edit;
+        emulator->addScript(s);
+        ASSERT_EQ(SC_UsersController_SearchByEmail(search, "t@x.org"), SC_OK) << c.name;
+        ASSERT_TRUE(callbacks(++n)) << c.name;
+        EXPECT_EQ(completion.statuses.back(), c.expected) << c.name;
+        EXPECT_EQ(SC_UsersController_GetUsers(search), nullptr) << c.name;
+        EXPECT_EQ(SC_UsersController_GetUsersCount(search), 0) << c.name;
+    }
+    ASSERT_EQ(SC_UsersController_SearchByEmail(search, "t@x.org"), SC_OK);
+    ASSERT_TRUE(callbacks(++n));
+    EXPECT_EQ(found(), std::vector<std::string>{"taken"});
+}
+
+} // namespace

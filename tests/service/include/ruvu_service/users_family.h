@@ -10,6 +10,9 @@
 //   GET    /service/users/<uid>/buddies                -> 200 {"user": U with "buddies": [U...]}
 //   POST   /service/users/<uid>/buddies {"buddyhood"}  -> 201 {"user": U(buddy)}
 //   DELETE /service/users/<uid>/buddies/<bid>          -> 200 {"user": U}
+//   GET    /service[/games/<gid>]/users {"search_list": {"name", "definition": {"search"}},
+//          "limit", "offset"?} -> 200 [{"user": U}, ...] ordered by login, or {"users_count": n}
+//          when more than the limit match
 // Buddies live in ServiceState::family("buddies") as {uid: [ids]}, contexts in
 // family("contexts") as {uid: {"version", "context"}}. Passwords are kept apart and never sent.
 #pragma once
