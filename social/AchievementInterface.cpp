@@ -5,10 +5,14 @@
 
 #include "CCDirector.h"
 #include "CCLog.h"
+#include "CCString.h"
 #include "CCUserDefault.h"
+#include "DataController.h"
 #include "NotificationNode.h"
 #include "SocialObserver.h"
+#include "sc_achievements_controller.h"
 #include "sc_client.h"
+#include "sc_score.h"
 #include "sc_settings.h"
 
 using namespace cocos2d;
@@ -65,7 +69,8 @@ void AchievementInterface::destroyInstanceForTests() {
     s_sharedState = nullptr;
 }
 
-AchievementInterface::AchievementInterface() : enabled(false), client(nullptr), initData() {
+AchievementInterface::AchievementInterface()
+    : enabled(false), client(nullptr), initData(), achievementsController(nullptr), scoreController(nullptr), pendingScore(nullptr) {
     bool local = false;
     SC_Settings* settings = loadSettings(local);
     if (settings) {
@@ -99,23 +104,45 @@ void AchievementInterface::createClient() {
     if (!enabled) client = nullptr;
     // Reaches the file with the store's next flush.
     CCUserDefault::sharedUserDefault()->setBoolForKey("RejectedSocial", !enabled);
-    if (!enabled) CCLog("Online service client not created (%d); playing offline.", static_cast<int>(rc));
+    if (!enabled) {
+        CCLog("Online service client not created (%d); playing offline.", static_cast<int>(rc));
+        return;
+    }
+    // Without a usable awards bundle the awards stay local (the marks); the service stays on.
+    SC_Error_t awards = SC_Client_CreateAchievementsController(client, &achievementsController, socialCallback,
+                                                              const_cast<int*>(&SAVE_ACHIEVEMENT));
+    if (awards != SC_OK) {
+        achievementsController = nullptr;
+        CCLog("Online awards not available (%d).", static_cast<int>(awards));
+    }
 }
 
 AchievementInterface::~AchievementInterface() {
     // Only tests drop the bridge; the game keeps it (and the client) until the process ends.
-    if (client) SC_Client_Release(client);
+    SC_ScoreController_Release(scoreController);
+    if (pendingScore) SC_Score_Release(pendingScore);
+    SC_AchievementsController_Release(achievementsController);
+    if (client) {
+        SC_Client_ReleaseAchievements(client);
+        SC_Client_Release(client);
+    }
 }
 
 void AchievementInterface::socialCallback(void* cookie, SC_Error_t status) {
     if (!cookie) return;
+    AchievementInterface* bridge = s_sharedState;
     switch (*static_cast<const int*>(cookie)) {
+    case 3:  // SAVE_SCORE_REQUEST: done, whatever the outcome
+        if (bridge && bridge->pendingScore) {
+            SC_Score_Release(bridge->pendingScore);
+            bridge->pendingScore = nullptr;
+        }
+        break;
     default:
-        // The profile and score results belong to the request families of the client that the
-        // bridge starts; the award store's completion needs no action.
-        (void)status;
+        // The award store's completion needs no action.
         break;
     }
+    (void)status;
 }
 
 bool AchievementInterface::HandleBPSEvent(bps_event_t* event) {
@@ -124,12 +151,22 @@ bool AchievementInterface::HandleBPSEvent(bps_event_t* event) {
 }
 
 bool AchievementInterface::isAchievementUnlocked(int award) {
-    return CCUserDefault::sharedUserDefault()->getBoolForKey(markKey(award).c_str(), false);
+    bool local = CCUserDefault::sharedUserDefault()->getBoolForKey(markKey(award).c_str(), false);
+    if (!enabled || !achievementsController) return local;
+    SC_Bool achieved = 0;
+    SC_AchievementsController_IsAchievedForAwardIdentifier(achievementsController, getAchievementIdFromInt(award).c_str(),
+                                                           &achieved);
+    return achieved == 1 ? true : local;
 }
 
 void AchievementInterface::unlockAchievement(int award) {
     if (NotificationNode* banners = dynamic_cast<NotificationNode*>(CCDirector::sharedDirector()->getNotificationNode()))
         banners->addAchievementNotification(award);
+    if (enabled && achievementsController) {
+        SC_Bool changed = 0;
+        SC_AchievementsController_SetAchievedValueForAwardIdentifier(achievementsController,
+                                                                     getAchievementIdFromInt(award).c_str(), &changed);
+    }
     // Recorded locally in both states: an award held is never granted (and paid) twice.
     CCUserDefault* store = CCUserDefault::sharedUserDefault();
     store->setBoolForKey(markKey(award).c_str(), true);
@@ -143,9 +180,56 @@ std::string AchievementInterface::getAchievementIdFromInt(int award) {
     return std::string();
 }
 
-void AchievementInterface::saveScore(int, int) {}
+void AchievementInterface::saveScore(int world, int) {
+    if (!enabled) return;
+    SC_ScoreController_Release(scoreController);  // a submission still running is dropped, never calls back
+    scoreController = nullptr;
+    if (pendingScore) {  // and so is its score
+        SC_Score_Release(pendingScore);
+        pendingScore = nullptr;
+    }
+    int pack = DataController::getWorldPackNumberForWorld(world);
+    if (pack < 0) return;  // a course in no pack has no leaderboard
+    CCString* packName = new CCString(("LevelGroup" + std::to_string(pack)).c_str());
+    int tour = DataController::getTotalScoreForWorldPack(packName);
+    packName->release();
 
-void AchievementInterface::syncAchievementsAndLeaderboards() {}
+    if (SC_Score_New(&pendingScore) != SC_OK) {
+        pendingScore = nullptr;
+        return;
+    }
+    SC_Score_SetResult(pendingScore, static_cast<double>(tour));
+    SC_Score_SetMode(pendingScore, pack);
+    SC_Score_SetLevel(pendingScore, world);
+    SC_Error_t rc = SC_Client_CreateScoreController(client, &scoreController, socialCallback,
+                                                    const_cast<int*>(&SAVE_SCORE_REQUEST));
+    if (rc == SC_OK) rc = SC_ScoreController_SubmitScore(scoreController, pendingScore);
+    if (rc != SC_OK) {
+        CCLog("Leaderboard score not sent (%d).", static_cast<int>(rc));
+        SC_Score_Release(pendingScore);
+        pendingScore = nullptr;
+    }
+}
+
+void AchievementInterface::syncAchievementsAndLeaderboards() {
+    if (!enabled || !achievementsController) return;
+    // An award granted while a synchronisation ran was refused by the store (busy) and is only
+    // marked locally: put it into the store now, so the service receives it too.
+    CCUserDefault* store = CCUserDefault::sharedUserDefault();
+    for (const AwardName& entry : kAwardNames) {
+        if (!store->getBoolForKey(markKey(entry.award).c_str(), false)) continue;
+        std::string identifier = getAchievementIdFromInt(entry.award);
+        SC_Bool achieved = 0;
+        if (SC_AchievementsController_IsAchievedForAwardIdentifier(achievementsController, identifier.c_str(), &achieved) !=
+                SC_OK ||
+            achieved)
+            continue;
+        SC_Bool changed = 0;
+        SC_AchievementsController_SetAchievedValueForAwardIdentifier(achievementsController, identifier.c_str(), &changed);
+    }
+    if (SC_AchievementsController_ShouldSynchronizeAchievements(achievementsController))
+        SC_AchievementsController_SynchronizeAchievements(achievementsController);
+}
 
 void AchievementInterface::addObserver(SocialObserver* observer) { observers.push_back(observer); }
 

@@ -20,6 +20,9 @@
 
 struct bps_event_t;
 struct SC_Client;
+struct SC_AchievementsController;
+struct SC_ScoreController;
+struct SC_Score;
 class SocialObserver;
 
 class AchievementInterface {
@@ -34,17 +37,23 @@ public:
     // True when the event belonged to the service client and was consumed. Off: always false.
     bool HandleBPSEvent(bps_event_t* event);
 
-    // Whether the award is held: its local mark "Ach%i".
+    // Whether the award is held: achieved in the client's award store (service on), or its local
+    // mark "Ach%i".
     bool isAchievementUnlocked(int award);
-    // Queues the award banner and records the award (mark "Ach%i", flushed), so that the award
-    // rules grant it once.
+    // Queues the award banner and records the award: in the client's award store (service on;
+    // its result is ignored) and as the local mark "Ach%i", flushed, in both states, so that the
+    // award rules grant it once.
     void unlockAchievement(int award);
     // The award's identifier on the service: the award prefix of the service settings + "." +
     // the award's short name; empty for a number that is no award (or without a prefix).
     std::string getAchievementIdFromInt(int award);
-    // The finished course's leaderboard score (second is not used). Off: nothing.
+    // Submits the tour score of the finished course's pack to the leaderboard (mode = the pack,
+    // level = the course; second is not used). A submission still running is dropped. Nobody is
+    // told of the outcome. Off: nothing.
     void saveScore(int world, int second);
-    // Starts an award synchronisation when one is due. Off: nothing.
+    // Awards marked locally that the client's store does not hold (a store call refused while a
+    // synchronisation ran) are put into the store again; then a synchronisation starts when one
+    // is due. Leaderboards are not touched. Off: nothing.
     void syncAchievementsAndLeaderboards();
 
     // Observers in registration order; no duplicate check. Removing takes out the first
@@ -55,6 +64,9 @@ public:
 
     // The client (null while the service is off) and the init record it was made with.
     SC_Client* getClient() const { return client; }
+    SC_AchievementsController* getAchievementsController() const { return achievementsController; }
+    // The leaderboard score being submitted, or null.
+    SC_Score* getPendingScore() const { return pendingScore; }
     const SC_InitData& getInitData() const { return initData; }
 
     // Request kinds: their addresses are the completion cookies of socialCallback.
@@ -76,5 +88,8 @@ private:
     std::vector<SocialObserver*> observers;  // not owned
     SC_Client* client;
     SC_InitData initData;
+    SC_AchievementsController* achievementsController;  // lives as long as the client
+    SC_ScoreController* scoreController;                // slot of the leaderboard submission
+    SC_Score* pendingScore;                             // held until the submission completes
     std::string awardPrefix;
 };

@@ -9,12 +9,19 @@
 #include <string>
 
 #include "AchievementInterface.h"
+#include "CCFileUtils.h"
 #include "CCUserDefault.h"
+#include "DataController.h"
+#include "FrameTestSupport.h"
 #include "bps.h"
 #include "engine_testing.h"
 #include "pal.h"
 #include "pal_dialog.h"
+#include "ruvu_service/awards_family.h"
+#include "ruvu_service/scores_family.h"
+#include "sc_achievements_controller.h"
 #include "sc_client.h"
+#include "sc_score.h"
 #include "sc_session.h"
 #include "test_support.h"
 
@@ -56,6 +63,11 @@ protected:
         setenv("HOME", (dir + "/home").c_str(), 1);
         unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
         unsetenv("RUVU_CONSENT_ANSWER");
+        unsetenv("USER");  // the awards bundle is read beside HOME
+        // The awards bundle of the game: three of its awards.
+        writeFile(dir + "/app/native/social/SCAwards.bundle/Info.json",
+                  std::string("{\"awards\": [") + award("eagle") + ", " + award("500swings") + ", " + award("hardcore") +
+                      "], \"achievable_list_identifier\": \"bridge-list\"}");
 
         config.basicUser = "bridgeuser0123456789abcdefghijkl";
         config.basicPassword = "bridgepass0123456789abcdefghijkl";
@@ -66,15 +78,24 @@ protected:
         config.keyFile = sctest::certDir() + "/server.key";
         emulator = std::make_unique<Emulator>(config);
         ASSERT_TRUE(emulator->start()) << emulator->error();
+        ruvu::service::addAwardsFamily(*emulator);
+        ruvu::service::addScoresFamily(*emulator);
         writeSettings();
 
         session = new cocos2d::testing::EngineSession();
+        // The level list: LevelGroup0 = World1 (par 30), World2 (30), World3 (12).
+        writeFile(dir + "/Resources/Levels.plist", frametest::fixtureLevelsPlist());
+        CCFileUtils::setResourcePath((dir + "/Resources").c_str());
+        DataController::resetForTests();
+        DataController::initLevels();
         CCUserDefault::setFilePathForTests(dir + "/data/UserDefault.xml");
         CCUserDefault::sharedUserDefault()->reload();
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
     }
     void TearDown() override {
+        if (AchievementInterface::instance()->isEnabled()) runFor(20);  // let work on its way finish
         AchievementInterface::destroyInstanceForTests();
+        DataController::resetForTests();
         alert_dialog_set_presenter(nullptr, nullptr);
         bps_shutdown();
         delete session;
@@ -116,6 +137,27 @@ protected:
             if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
         }
         return true;
+    }
+
+    void runFor(int ms) { runUntil([] { return false; }, ms); }
+
+    static std::string award(const char* name) {
+        return std::string("{\"identifier\": \"org.example.testgolf.") + name +
+               "\", \"rewardMoney\": {\"amount\": 10, \"currency\": \"DBB\"}, \"counterMin\": 0, \"counterRange\": 1}";
+    }
+    // Whether the client's award store holds the award as achieved.
+    bool inStore(int awardNumber) {
+        AchievementInterface* bridge = AchievementInterface::instance();
+        SC_Bool achieved = 0;
+        SC_AchievementsController_IsAchievedForAwardIdentifier(
+            bridge->getAchievementsController(), bridge->getAchievementIdFromInt(awardNumber).c_str(), &achieved);
+        return achieved == 1;
+    }
+    size_t requestsTo(const std::string& part, const std::string& method) {
+        size_t n = 0;
+        for (auto& r : emulator->requests())
+            if (r.channel.find(part) != std::string::npos && r.method == method) ++n;
+        return n;
     }
 
     std::string dir;
@@ -248,6 +290,97 @@ TEST_F(BridgeTest, AwardIdentifiersUseThePrefixOfTheSettings) {
         {-1155592, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(bridge->getAchievementIdFromInt(c.first), c.second) << c.first;
+}
+
+const int kEagle = 1155632, kHardcore = 1155722, kLocksmith = 1155542;  // the last is not in the bundle
+
+TEST_F(BridgeTest, AwardsGoToTheClientStoreAndTheLocalMark) {
+    setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+    AchievementInterface* bridge = AchievementInterface::instance();
+    ASSERT_TRUE(bridge->isEnabled());
+    ASSERT_NE(bridge->getAchievementsController(), nullptr);
+    EXPECT_FALSE(bridge->isAchievementUnlocked(kEagle));
+
+    bridge->unlockAchievement(kEagle);
+    EXPECT_TRUE(inStore(kEagle));
+    EXPECT_TRUE(bridge->isAchievementUnlocked(kEagle));
+    // The store refuses an award it does not know; the mark still holds it.
+    bridge->unlockAchievement(kLocksmith);
+    EXPECT_TRUE(bridge->isAchievementUnlocked(kLocksmith));
+    CCUserDefault::sharedUserDefault()->reload();  // both marks flushed
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("Ach1155632", false));
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("Ach1155542", false));
+
+    // Entering the home screen sends what is due to the service.
+    bridge->syncAchievementsAndLeaderboards();
+    EXPECT_TRUE(runUntil([&] { return requestsTo("achievements", "POST") >= 1; }));
+    EXPECT_TRUE(runUntil([&] { return !SC_AchievementsController_ShouldSynchronizeAchievements(bridge->getAchievementsController()); }));
+}
+
+TEST_F(BridgeTest, AnAwardOnlyMarkedLocallyReachesTheStoreAtTheNextSync) {
+    setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+    AchievementInterface* bridge = AchievementInterface::instance();
+    ASSERT_NE(bridge->getAchievementsController(), nullptr);
+    // Granted while the store refused it (a synchronisation was running): only the mark is set.
+    CCUserDefault::sharedUserDefault()->setBoolForKey("Ach1155722", true);
+    ASSERT_FALSE(inStore(kHardcore));
+    EXPECT_TRUE(bridge->isAchievementUnlocked(kHardcore));
+    bridge->syncAchievementsAndLeaderboards();
+    EXPECT_TRUE(runUntil([&] { return !SC_AchievementsController_ShouldSynchronizeAchievements(bridge->getAchievementsController()); }));
+    EXPECT_TRUE(inStore(kHardcore));
+    EXPECT_FALSE(inStore(kEagle));  // not marked: left alone
+    EXPECT_GE(requestsTo("achievements", "POST"), 1u);  // sent to the service
+}
+
+TEST_F(BridgeTest, CourseResultSubmitsThePacksTourScore) {
+    setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+    AchievementInterface* bridge = AchievementInterface::instance();
+    ASSERT_TRUE(bridge->isEnabled());
+    CCUserDefault::sharedUserDefault()->setStringForKey("World1Score", "33");  // par 30: +3
+    CCUserDefault::sharedUserDefault()->setStringForKey("World3Score", "10");  // par 12: -2
+
+    bridge->saveScore(3, 10);
+    ASSERT_NE(bridge->getPendingScore(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return bridge->getPendingScore() == nullptr; }));  // released on completion
+    ASSERT_EQ(requestsTo("scores", "POST"), 1u);
+    for (auto& r : emulator->requests()) {
+        if (r.channel.find("scores") == std::string::npos) continue;
+        const auto& score = r.message["data"]["score"];
+        EXPECT_EQ(score["result"].get<double>(), 1.0);  // the pack's tour: +3 - 2
+        EXPECT_EQ(score["mode"].get<int>(), 0);
+        EXPECT_EQ(score["level"].get<int>(), 3);
+    }
+
+    // Two results in a row: the first submission is dropped, only the second completes.
+    emulator->clearRequests();
+    bridge->saveScore(1, 33);
+    bridge->saveScore(2, 40);
+    EXPECT_TRUE(runUntil([&] { return bridge->getPendingScore() == nullptr; }));
+    runFor(100);
+    ASSERT_GE(requestsTo("scores", "POST"), 1u);
+    int lastLevel = -1;
+    for (auto& r : emulator->requests())
+        if (r.channel.find("scores") != std::string::npos) lastLevel = r.message["data"]["score"]["level"].get<int>();
+    EXPECT_EQ(lastLevel, 2);
+
+    // A course in no pack is no leaderboard's.
+    emulator->clearRequests();
+    bridge->saveScore(40, 12);
+    EXPECT_EQ(bridge->getPendingScore(), nullptr);
+    runFor(100);
+    EXPECT_EQ(requestsTo("scores", "POST"), 0u);
+}
+
+TEST_F(BridgeTest, AwardsAndScoresWhileOffStayLocal) {
+    AchievementInterface* bridge = AchievementInterface::instance();  // consent declined
+    ASSERT_FALSE(bridge->isEnabled());
+    EXPECT_EQ(bridge->getAchievementsController(), nullptr);
+    bridge->unlockAchievement(kEagle);
+    EXPECT_TRUE(bridge->isAchievementUnlocked(kEagle));
+    bridge->saveScore(1, 30);
+    bridge->syncAchievementsAndLeaderboards();
+    EXPECT_EQ(bridge->getPendingScore(), nullptr);
+    EXPECT_TRUE(emulator->requests().empty());
 }
 
 }  // namespace
