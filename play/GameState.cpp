@@ -9,6 +9,7 @@
 #include "ManSprite.h"
 #include "MyContactListener.h"
 #include "MyParticleSystem.h"
+#include "PowerUnlockLayer.h"
 #include "SimpleAudioEngine.h"
 
 using namespace cocos2d;
@@ -45,6 +46,10 @@ GameState* GameState::instance() {
         g_gameState.init();
     }
     return &g_gameState;
+}
+
+void GameState::forgetOverlay(HoleOverlay* overlay) {
+    if (g_gameState.m_pOverlayLayer == overlay) g_gameState.m_pOverlayLayer = nullptr;
 }
 
 bool GameState::init() {
@@ -194,8 +199,16 @@ void GameState::unlockEgg(int egg) {
     if (egg == 7) {
         DataController::unlockAchievement(1155832);
         DataController::setPowerUnlocked(7, true);
-        // The announcement of the new power-up, PowerUnlockLayer::initWithPower(7) added to the game
-        // scene (m_pGameLayer's parent), goes here once the screens provide that layer.
+        // The new power-up is announced over the hole.
+        if (m_pGameLayer && m_pGameLayer->getParent()) {
+            PowerUnlockLayer* announcement = new PowerUnlockLayer();
+            if (announcement->initWithPower(7)) {
+                announcement->autorelease();
+                m_pGameLayer->getParent()->addChild(announcement);
+            } else {
+                announcement->release();
+            }
+        }
     }
     DataController::setEggUnlocked(egg, true);
 }

@@ -94,6 +94,8 @@ public:
     float getStepRemainder() const { return m_stepper.remainder(); }
     int getNextWaterTag() const { return m_nNextWaterTag; }
 
+    // The display is going away: the game state stops pointing at it (without starting itself up).
+    static void forgetOverlay(HoleOverlay* overlay);
     void resetAlternateView() { m_bIsAlteringView = false; }
     void touchUp(cocos2d::CCPoint unused);
     // A new, empty game layer for the menus; the old hole (its nodes, ball and world) is dropped.

@@ -6,6 +6,8 @@
 #include "DataController.h"
 #include "GameState.h"
 #include "HomeScene.h"
+#include "PracticeScene.h"
+#include "ScoreScene.h"
 #include "LevelPower.h"
 #include "MenuItemSprite.h"
 #include "ScreenLayer.h"
@@ -135,9 +137,18 @@ void LevelFinishedLayer::okClicked(CCObject*) {
 }
 
 void LevelFinishedLayer::removeFromParent() {
+    // The scene change is deferred to the next frame: the game state still names the course.
+    const std::string world = GameState::instance()->getCurrentWorld();
     removeFromParentAndCleanup(true);
-    // The scorecard comes here once the screens provide it; until then the home screen follows.
-    toHome();
+    ScoreScene* card = new ScoreScene();
+    if (!card->initWithWorld(world)) {
+        card->release();
+        CCLog("the scorecard of %s cannot be built", world.c_str());
+        toHome();
+        return;
+    }
+    card->autorelease();
+    CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, card));
 }
 
 void LevelFinishedLayer::onEnter() {
@@ -273,8 +284,8 @@ bool PracticePausedLayer::initWithColor(const ccColor4B& colour, bool holeFinish
 
 void PracticePausedLayer::holeSelectClicked(CCObject*) {
     buttonSound();
-    // The hole picker comes here once the screens provide it; until then the home screen.
-    toHome();
+    if (HoleSelectScene* picker = makeScreen<HoleSelectScene>())
+        CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, picker));
 }
 
 void PracticePausedLayer::replayClicked(CCObject*) {

@@ -58,6 +58,8 @@ OverlayLayer::OverlayLayer()
       m_pPowerupList(nullptr), m_pPowerupButtonList(nullptr), m_pHudStrokeList(nullptr) {}
 
 OverlayLayer::~OverlayLayer() {
+    // The game state holds the display without a reference; it goes with the hole's scene.
+    GameState::forgetOverlay(this);
     CC_SAFE_RELEASE(m_pPowerupList);
     CC_SAFE_RELEASE(m_pPowerupButtonList);
     CC_SAFE_RELEASE(m_pHudStrokeList);

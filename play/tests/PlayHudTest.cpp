@@ -10,6 +10,9 @@
 #include "GameState.h"
 #include "HoleMenus.h"
 #include "HomeScene.h"
+#include "PowerUnlockLayer.h"
+#include "PracticeScene.h"
+#include "ScoreScene.h"
 #include "IChallengeCompleter.h"
 #include "LevelPower.h"
 #include "ManSprite.h"
@@ -396,6 +399,10 @@ TEST_F(Hud, BackgroundFollowsTheGameLayerAtHalfSpeed) {
 }
 
 TEST_F(Hud, HolingOutOpensTheDialogOnceAndContinueLeaves) {
+    writeFile(resources + "/Levels.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+              "<key>World1/Level1/Par</key><string>3</string>\n</dict></plist>\n");
+    DataController::initLevels();
     playWithHud(flatLevel("START{800,380}"));
     ASSERT_TRUE(ct::runUntil([this] { return state()->getIsFinished(); }, 6)) << "the ball drops into the cup";
     // A second contact with the cup changes nothing.
@@ -420,7 +427,9 @@ TEST_F(Hud, HolingOutOpensTheDialogOnceAndContinueLeaves) {
     EXPECT_EQ(played("ButtonSound.ogg"), 1) << "a second press is ignored";
     EXPECT_TRUE(DataController::hasHitWater());
     EXPECT_FALSE(DataController::hasHitSand());
-    ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<HomeScene*>(ct::runningScene()) != nullptr; }, 3));
+    ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<ScoreScene*>(ct::runningScene()) != nullptr; }, 3))
+        << "the scorecard follows";
+    DataController::resetForTests();
 }
 
 TEST_F(Hud, HoleInOneRunGrantsItsAwards) {
@@ -815,4 +824,26 @@ TEST_F(Shop, ParDigitsFromTheLevelList) {
     EXPECT_EQ(static_cast<CCSprite*>(digits[0])->getResourceName(), "Outline1.png");
     EXPECT_EQ(static_cast<CCSprite*>(digits[1])->getResourceName(), "Outline2.png");
     EXPECT_FLOAT_EQ(digits[1]->getPosition().x - digits[0]->getPosition().x, 12);
+}
+
+TEST_F(Hud, PracticeHolePickerAndTheEggAnnouncement) {
+    playWithHud(flatLevel("START{100,396}"));
+    state()->unlockEgg(7);
+    state()->unlockEgg(7);
+    ct::stepFrame();
+    EXPECT_EQ(inScene<PowerUnlockLayer>().size(), 1u) << "announced once";
+    PracticePausedLayer* menu = new PracticePausedLayer();
+    ASSERT_TRUE(menu->initWithColor(ccc4(17, 17, 17, 0), false));
+    menu->autorelease();
+    ct::runningScene()->addChild(menu);
+    menu->holeSelectClicked(nullptr);
+    EXPECT_TRUE(ct::runUntil([] { return dynamic_cast<HoleSelectScene*>(ct::runningScene()) != nullptr; }, 2));
+}
+
+TEST_F(Hud, TheGameStateLetsGoOfADisplayThatIsGone) {
+    playWithHud(flatLevel("START{100,396}"));
+    ASSERT_EQ(state()->getOverlayLayer(), hud);
+    CCDirector::sharedDirector()->replaceScene(CCScene::node());
+    ct::runFor(0.1f);
+    EXPECT_EQ(state()->getOverlayLayer(), nullptr) << "no pointer into the freed display";
 }
