@@ -13,6 +13,7 @@
 #include "sc_achievements_controller.h"
 #include "sc_client.h"
 #include "sc_score.h"
+#include "sc_user_controller.h"
 #include "sc_settings.h"
 
 using namespace cocos2d;
@@ -70,7 +71,8 @@ void AchievementInterface::destroyInstanceForTests() {
 }
 
 AchievementInterface::AchievementInterface()
-    : enabled(false), client(nullptr), initData(), achievementsController(nullptr), scoreController(nullptr), pendingScore(nullptr) {
+    : enabled(false), client(nullptr), initData(), achievementsController(nullptr), scoreController(nullptr), pendingScore(nullptr),
+      userController(nullptr) {
     bool local = false;
     SC_Settings* settings = loadSettings(local);
     if (settings) {
@@ -115,10 +117,17 @@ void AchievementInterface::createClient() {
         achievementsController = nullptr;
         CCLog("Online awards not available (%d).", static_cast<int>(awards));
     }
+    // An idle user controller; the first user request replaces it.
+    SC_UserController_Release(userController);
+    userController = nullptr;
+    if (SC_Client_CreateUserController(client, &userController, socialCallback, const_cast<int*>(&SAVE_PROFILE_REQUEST)) !=
+        SC_OK)
+        userController = nullptr;
 }
 
 AchievementInterface::~AchievementInterface() {
     // Only tests drop the bridge; the game keeps it (and the client) until the process ends.
+    SC_UserController_Release(userController);
     SC_ScoreController_Release(scoreController);
     if (pendingScore) SC_Score_Release(pendingScore);
     SC_AchievementsController_Release(achievementsController);

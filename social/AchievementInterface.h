@@ -23,6 +23,7 @@ struct SC_Client;
 struct SC_AchievementsController;
 struct SC_ScoreController;
 struct SC_Score;
+struct SC_UserController;
 class SocialObserver;
 
 class AchievementInterface {
@@ -67,6 +68,7 @@ public:
     SC_AchievementsController* getAchievementsController() const { return achievementsController; }
     // The leaderboard score being submitted, or null.
     SC_Score* getPendingScore() const { return pendingScore; }
+    SC_UserController* getUserController() const { return userController; }
     const SC_InitData& getInitData() const { return initData; }
 
     // Request kinds: their addresses are the completion cookies of socialCallback.
@@ -91,5 +93,6 @@ private:
     SC_AchievementsController* achievementsController;  // lives as long as the client
     SC_ScoreController* scoreController;                // slot of the leaderboard submission
     SC_Score* pendingScore;                             // held until the submission completes
+    SC_UserController* userController;                  // slot of the user requests
     std::string awardPrefix;
 };

@@ -4,6 +4,8 @@
 // another one.
 #pragma once
 
+#include <cstdint>
+
 // Objects of the service client; owned by the client library (an observer that keeps one beyond
 // the call retains it there).
 struct SC_User;
@@ -11,6 +13,7 @@ struct SC_UserList;
 struct SC_Challenge;
 struct SC_ChallengeList;
 struct SC_ScoreList;
+typedef int32_t SC_UserValidationError;  // the client's user-validation bits
 
 class SocialObserver {
 public:
@@ -22,7 +25,7 @@ public:
     virtual void loadedProfile(const char* login, const char* email) {}
     // status: 0 on success, 300 when the service rejected the data, another result code
     // otherwise; errors: the client's user-validation bits.
-    virtual void savedProfile(unsigned status, unsigned errors) {}
+    virtual void savedProfile(unsigned status, SC_UserValidationError errors) {}
     virtual void loadedOpenChallenges(SC_ChallengeList* list) {}
     virtual void loadedChallengeHistory(SC_ChallengeList* list) {}
     virtual void loadedBuddyList(SC_UserList* list) {}

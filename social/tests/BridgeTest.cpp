@@ -182,6 +182,8 @@ TEST_F(BridgeTest, AgreedConsentCreatesTheClientWhoseWorkRunsThroughTheBridge) {
     AchievementInterface* bridge = AchievementInterface::instance();
     ASSERT_TRUE(bridge->isEnabled());
     ASSERT_NE(bridge->getClient(), nullptr);
+    EXPECT_NE(bridge->getAchievementsController(), nullptr);
+    EXPECT_NE(bridge->getUserController(), nullptr);  // idle: starts nothing
     EXPECT_TRUE(CCUserDefault::sharedUserDefault()->hasKey("RejectedSocial"));  // stored false
     EXPECT_FALSE(CCUserDefault::sharedUserDefault()->getBoolForKey("RejectedSocial", true));
 
@@ -375,6 +377,7 @@ TEST_F(BridgeTest, AwardsAndScoresWhileOffStayLocal) {
     AchievementInterface* bridge = AchievementInterface::instance();  // consent declined
     ASSERT_FALSE(bridge->isEnabled());
     EXPECT_EQ(bridge->getAchievementsController(), nullptr);
+    EXPECT_EQ(bridge->getUserController(), nullptr);
     bridge->unlockAchievement(kEagle);
     EXPECT_TRUE(bridge->isAchievementUnlocked(kEagle));
     bridge->saveScore(1, 30);
