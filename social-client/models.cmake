@@ -45,3 +45,14 @@ ruvu_add_gtest(socialclient_users_e2e_tests
   LIBS socialclient_models socialclient_transport ruvu_service
   LABELS tsan)
 target_include_directories(socialclient_users_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)
+
+# The score formatter reads its configuration with the strings-file reader of the awards.
+if(TARGET socialclient_awards)
+  add_library(socialclient_score_formatter STATIC ${SC_MODELS_DIR}/sc_score_formatter.cpp)
+  target_include_directories(socialclient_score_formatter PUBLIC ${SC_MODELS_DIR}/include PRIVATE ${SC_MODELS_DIR})
+  target_link_libraries(socialclient_score_formatter PUBLIC socialclient_models socialclient_awards)
+  target_link_libraries(socialclient INTERFACE socialclient_score_formatter)
+  ruvu_add_gtest(socialclient_score_formatter_tests
+    SOURCES ${SC_MODELS_TESTS}/score_formatter_test.cpp
+    LIBS socialclient_score_formatter)
+endif()
