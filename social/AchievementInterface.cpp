@@ -85,7 +85,7 @@ AchievementInterface::AchievementInterface()
     const char* gameSecret = settings ? SC_Settings_Get(settings, "game_secret") : nullptr;
     if (!rejected) {
         if (local && hasValue(gameId) && hasValue(gameSecret)) {
-            createClient();
+            createClient(gameId, gameSecret);
         } else {
             // Not set up on this machine: off for this run, and asked again in the next one.
             CCLog("Online service not configured (settings file %s); playing offline.", SC_Settings_Path());
@@ -94,14 +94,10 @@ AchievementInterface::AchievementInterface()
     SC_Settings_Free(settings);
 }
 
-void AchievementInterface::createClient() {
+void AchievementInterface::createClient(const char* gameId, const char* gameSecret) {
     SC_InitData_InitWithSizeAndVersion(&initData, sizeof initData, 0x100);
-    // The settings are read again by the client itself; the game's identity comes from the same file.
-    bool local = false;
-    SC_Settings* settings = loadSettings(local);
-    SC_Error_t rc = SC_Client_New(&client, &initData, SC_Settings_Get(settings, "game_id"),
-                                  SC_Settings_Get(settings, "game_secret"), "1.0", "DBB", "en");
-    SC_Settings_Free(settings);
+    // Asks the player's consent while none is recorded, and waits for the answer.
+    SC_Error_t rc = SC_Client_New(&client, &initData, gameId, gameSecret, "1.0", "DBB", "en");
     enabled = rc == SC_OK;
     if (!enabled) client = nullptr;
     // Reaches the file with the store's next flush.

@@ -84,7 +84,7 @@ private:
     AchievementInterface(const AchievementInterface&) = delete;
     AchievementInterface& operator=(const AchievementInterface&) = delete;
 
-    void createClient();
+    void createClient(const char* gameId, const char* gameSecret);
 
     bool enabled;
     std::vector<SocialObserver*> observers;  // not owned

@@ -85,6 +85,16 @@ TEST_F(ServiceSwitchTest, ScoreAndSyncDoNothingOffline) {
     EXPECT_EQ(bannerCount(), 0u);
 }
 
+TEST_F(ServiceSwitchTest, CompletionsWithoutWorkAreIgnored) {
+    AchievementInterface* bridge = AchievementInterface::instance();
+    // A controller made without a cookie, a kind with nothing to do, a score result with no score held.
+    AchievementInterface::socialCallback(nullptr, SC_OK);
+    AchievementInterface::socialCallback(const_cast<int*>(&AchievementInterface::SAVE_ACHIEVEMENT), SC_OK);
+    AchievementInterface::socialCallback(const_cast<int*>(&AchievementInterface::SAVE_SCORE_REQUEST), SC_OK);
+    EXPECT_EQ(bridge->getPendingScore(), nullptr);
+    EXPECT_FALSE(bridge->isEnabled());
+}
+
 TEST_F(ServiceSwitchTest, ObserverList) {
     AchievementInterface* bridge = AchievementInterface::instance();
     size_t before = bridge->getObservers().size();
