@@ -2,7 +2,11 @@
 // loaded into a physics world.
 #include <filesystem>
 
+#include "BackgroundLayer.h"
 #include "BikeSprite.h"
+#include "DataController.h"
+#include "MenuItemSprite.h"
+#include "OverlayLayer.h"
 #include "GameScene.h"
 #include "GameState.h"
 #include "PlayTestSupport.h"
@@ -111,4 +115,40 @@ TEST_F(Course, ScreenshotOfTheFirstGeneratedHole) {
     std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/" + holes[0].world + "-" + holes[0].level + ".png";
     ASSERT_TRUE(takeScreenshot(path)) << path;
     std::printf("first hole picture: %s\n", path.c_str());
+}
+
+TEST_F(Course, ScreenshotOfTheFirstGeneratedHoleWithDisplayAndBackground) {
+    const std::string real = PLAY_RESOURCES_DIR;
+    if (!std::filesystem::exists(real + "/Levels.plist") || !std::filesystem::exists(real + "/MainSpriteSheet.plist"))
+        GTEST_SKIP() << "no generated resources in " << real;
+    CCFileUtils::setResourcePath(real.c_str());
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet.plist");
+    std::vector<Hole> holes = generatedHoles(real);
+    ASSERT_FALSE(holes.empty());
+    DataController::initLevels();
+    CCString* level = CCString::stringWithString(holes[0].level);
+    CCString* world = CCString::stringWithString(holes[0].world);
+    DataController::setToLevel(level);
+    DataController::setToWorld(world);
+    GameState* state = GameState::instance();
+    OverlayLayer* hud = OverlayLayer::node();
+    ASSERT_NE(hud, nullptr);
+    hud->setIsVisible(false);
+    hud->setScale(1.5f);
+    state->setOverlayLayer(hud);
+    BackgroundLayer* background = new BackgroundLayer();
+    ASSERT_TRUE(background->initWithWorld(world)) << holes[0].world << " has no Background.png";
+    background->autorelease();
+    state->setBackgroundLayer(background);
+    ASSERT_TRUE(state->loadLevel(level, world)) << logText();
+    hud->setStroke(state->getLevelShotsTaken());
+    CCDirector::sharedDirector()->runWithScene(GameScene::node());
+    ct::runFor(7.0f);
+    ct::tap(hud->getGoButton());
+    ct::runFor(0.5f);
+    std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/" + holes[0].world + "-" + holes[0].level + "-hud.png";
+    ASSERT_TRUE(takeScreenshot(path)) << path;
+    EXPECT_TRUE(hud->getIsVisible());
+    std::printf("hole with display: %s\n", path.c_str());
+    DataController::resetForTests();
 }
