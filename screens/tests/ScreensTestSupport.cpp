@@ -34,6 +34,8 @@ const Frame kFrames[] = {
     {"BuxSmall.png", 12, 12},       {"Loading.png", 300, 100},        {"World1Select.png", 400, 120},
     {"World2Select.png", 400, 120}, {"World3Select.png", 400, 120},   {"World11Select.png", 400, 120},
     {"World13Select.png", 400, 120}, {"ContinueButton.png", 160, 60},
+    {"Bux50.png", 100, 100},        {"Bux150.png", 100, 100},         {"Bux500.png", 100, 100},
+    {"Bux1500.png", 100, 100},      {"Bux5000.png", 100, 100},        {"Close.png", 60, 60},
 };
 
 std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
