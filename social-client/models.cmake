@@ -28,8 +28,9 @@ ruvu_add_gtest(socialclient_models_tests
     ${SC_MODELS_TESTS}/search_test.cpp
   LIBS socialclient_models socialclient_core)
 
-# Against the local service on 127.0.0.1 (also run under ThreadSanitizer).
-# The service library comes from tests/service (configured later; linked by name).
+# Against the local service on 127.0.0.1 (also run under ThreadSanitizer). The service library
+# comes from tests/service (configured later; linked by name); the fuzz build has no services.
+if(NOT RUVU_FUZZ)
 ruvu_add_gtest(socialclient_scores_e2e_tests
   SOURCES
     ${SC_MODELS_TESTS}/scores_e2e_test.cpp
@@ -45,6 +46,7 @@ ruvu_add_gtest(socialclient_users_e2e_tests
   LIBS socialclient_models socialclient_transport ruvu_service
   LABELS tsan)
 target_include_directories(socialclient_users_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)
+endif()
 
 # The score formatter reads its configuration with the strings-file reader of the awards.
 if(TARGET socialclient_awards)
