@@ -416,7 +416,10 @@ TEST_F(Hud, HolingOutOpensTheDialogOnceAndContinueLeaves) {
     EXPECT_STREQ(score->getCString(), "0");
     LevelFinishedLayer* dialog = inScene<LevelFinishedLayer>()[0];
     EXPECT_EQ(dialog->getTitle()->getResourceName(), "HoleCompleteText.png");
-    // The dialog takes no touch itself: the game layer still pans under it.
+    // The dialog takes no touch itself: the game layer still gets a touch beside its button.
+    ct::touchBegan(5, 100, 100);
+    EXPECT_EQ(state()->getLayer()->getTrackedTouch(), 5);
+    ct::touchEnded(5, 100, 100);
     ct::runFor(0.7f);
     EXPECT_EQ(dialog->getOpacity(), 221);
     EXPECT_NEAR(dialog->getContinueButton()->getPosition().y, 0.4f * 600, 0.5f);
@@ -846,4 +849,32 @@ TEST_F(Hud, TheGameStateLetsGoOfADisplayThatIsGone) {
     CCDirector::sharedDirector()->replaceScene(CCScene::node());
     ct::runFor(0.1f);
     EXPECT_EQ(state()->getOverlayLayer(), nullptr) << "no pointer into the freed display";
+}
+
+TEST_F(Hud, TipPicturesByNumber) {
+    playWithHud(flatLevel("START{100,396}"));
+    struct Row {
+        int tip;
+        std::vector<std::string> pictures;  // beside the background and the continue button
+    } rows[] = {
+        {3, {"Power1Large.png", "TipContentSticky.png"}},
+        {8, {"TipLastPowerup.png"}},
+        {5, {}},
+        {12, {}},
+    };
+    for (const Row& row : rows) {
+        TipLayer* tip = new TipLayer();
+        ASSERT_TRUE(tip->initWithTip(row.tip));
+        std::vector<std::string> shown;
+        for (CCNode* n : ct::findNodes(tip, [tip](CCNode* n) { return n->getParent() == tip; })) {
+            CCSprite* s = dynamic_cast<CCSprite*>(n);
+            if (!s || dynamic_cast<MenuItemSprite*>(n)) continue;
+            std::string name = s->getResourceName();
+            name = name.substr(name.find_last_of('/') + 1);
+            if (name != "TipBG.png") shown.push_back(name);
+        }
+        EXPECT_EQ(shown, row.pictures) << row.tip;
+        EXPECT_EQ(ct::findNodesOfClass<MenuItemSprite>(tip).size(), 1u);
+        tip->release();
+    }
 }
