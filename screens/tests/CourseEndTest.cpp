@@ -580,6 +580,22 @@ TEST_F(CourseEndTest, AnnouncementInstructionsThenBack) {
     EXPECT_TRUE(announcements().empty());
 }
 
+TEST_F(CourseEndTest, AnnouncementWithoutItsPicturesStillCloses) {
+    CCScene* scene = runEmptyScene();
+    PowerUnlockLayer* layer = new PowerUnlockLayer();
+    ASSERT_TRUE(layer->initWithPower(9));  // no "Power9Screen..." pictures exist
+    layer->autorelease();
+    scene->addChild(layer);
+    frametest::runFor(0.5f);
+    EXPECT_EQ(layer->getPicture(), nullptr);
+    EXPECT_EQ(layer->getInstructionsPage(), nullptr);
+    ct::tap(layer->getInstructionsButton());
+    ct::tap(layer->getBackButton());
+    frametest::runFor(0.5f);
+    EXPECT_TRUE(announcements().empty());
+    EXPECT_FALSE(GameLink::getIsPaused());
+}
+
 TEST_F(CourseEndTest, StackedAnnouncementsCloseTopFirst) {
     holdAwards(30, {1155792});
     storeTotal("World1", 30);
