@@ -5,6 +5,7 @@ set(SC_MODELS_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(socialclient_models STATIC
   ${SC_MODELS_DIR}/sc_context.cpp
   ${SC_MODELS_DIR}/sc_money.cpp
+  ${SC_MODELS_DIR}/sc_money_client.cpp
   ${SC_MODELS_DIR}/sc_social_credentials.cpp
   ${SC_MODELS_DIR}/sc_user.cpp
   ${SC_MODELS_DIR}/sc_user_session.cpp

@@ -156,3 +156,8 @@ SC_Error_t SC_Client_CreateScoreController(SC_Client* client, SC_ScoreController
     if (!client || !out) return SC_INVALID_ARGUMENT;
     return SC_ScoreController_New(out, SC_Client_GetSession(client), callback, cookie);
 }
+
+SC_Error_t SC_Client_CreateScore(SC_Client* client, SC_Score** out) {
+    if (!client || !out) return SC_INVALID_ARGUMENT;
+    return SC_Score_New(out);
+}

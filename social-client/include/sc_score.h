@@ -124,6 +124,8 @@ int32_t SC_ScoresController_GetSearchList(SC_ScoresController* controller);
 // A local score merged into the loaded range at its rank (null: none).
 void SC_ScoresController_SetLocalScore(SC_ScoresController* controller, SC_Score* score);
 
+// A new score (for the game to fill and submit).
+SC_Error_t SC_Client_CreateScore(SC_Client* client, SC_Score** out);
 // The client's factories of these controllers.
 SC_Error_t SC_Client_CreateScoreController(SC_Client* client, SC_ScoreController** out,
                                            SC_CompletionCallback_t callback, void* cookie);

@@ -61,6 +61,26 @@ TEST_F(UsersTest, ProfileOfTheSessionPlayer) {
     SC_UserController_Release(other);
 }
 
+TEST_F(UsersTest, MoneyOfTheClientAndTheSession) {
+    SC_Money* money = nullptr;
+    ASSERT_EQ(SC_Client_CreateMoney(client, &money, 25), SC_OK);
+    EXPECT_EQ(SC_Money_GetAmount(money), 25);
+    EXPECT_EQ(text(SC_Money_GetCurrency(money)), "DBB");
+    SC_Money_Release(money);
+    SC_MoneyList* stakes = nullptr;
+    ASSERT_EQ(SC_Money_NewChallengeStakes(SC_Client_GetSession(client), &stakes), SC_OK);
+    EXPECT_EQ(SC_MoneyList_GetCount(stakes), 0u); // nothing known before signing in
+    SC_MoneyList_Release(stakes);
+    signIn();
+    EXPECT_EQ(SC_Money_GetAmount(SC_User_GetBalance(me())), 1000);
+    ASSERT_EQ(SC_Money_NewChallengeStakes(SC_Client_GetSession(client), &stakes), SC_OK);
+    ASSERT_EQ(SC_MoneyList_GetCount(stakes), 6u);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 0)), 100);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 5)), 5000);
+    EXPECT_EQ(text(SC_Money_GetCurrency(SC_MoneyList_GetMoney(stakes, 5))), "DBB");
+    SC_MoneyList_Release(stakes);
+}
+
 TEST_F(UsersTest, UpdateSendsTheProfileAndTheServiceValidatesIt) {
     signIn();
     SC_User_SetLogin(me(), "golfer_one");
