@@ -536,7 +536,7 @@ TEST_F(CourseEndTest, AnnouncementPopsInPausesAndClaimsEveryTouch) {
     layer->autorelease();
     scene->addChild(layer);
     frametest::stepFrames(1);
-    EXPECT_TRUE(GameLink::getIsPaused());
+    EXPECT_TRUE(GameState::instance()->getIsPaused());  // the hole's own mark
     CCTouchRegistration reg;
     ASSERT_TRUE(ct::touchRegistrationOf(layer, &reg));
     EXPECT_EQ(reg.priority, -123);

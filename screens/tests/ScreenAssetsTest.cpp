@@ -249,4 +249,22 @@ TEST_F(ScreenAssetsTest, TheScorecardLeadsToTheNextHole) {
     EXPECT_FALSE(DataController::isPracticeMode());
 }
 
+TEST_F(ScreenAssetsTest, AfterTheNinthHoleTheResultThenHome) {
+    CCString* course = playCourseUpTo(9);
+    ScoreScene* card = new ScoreScene();
+    card->autorelease();
+    ASSERT_TRUE(card->initWithWorld(course->m_sString));
+    CCDirector::sharedDirector()->runWithScene(card);
+    ct::runFor(0.5f);
+    tapThrough(ct::findNodesOfClass<ScoreLayer>(card).at(0)->getContinueButton());
+    ASSERT_NE(dynamic_cast<FinishedScene*>(ct::runningScene()), nullptr);
+    ct::runFor(0.5f);
+    EXPECT_EQ(DataController::getScoreForWorld(course)->toInt(), DataController::getTotalParForWorld(course));
+    FinishedLayer* result = ct::findNodesOfClass<FinishedLayer>(ct::runningScene()).at(0);
+    tapThrough(result->getContinueButton());
+    EXPECT_NE(dynamic_cast<HomeScene*>(ct::runningScene()), nullptr);
+    std::lock_guard<std::mutex> lock(logMutex);
+    for (const char* sign : {"cannot", "not found", "without a"}) EXPECT_EQ(logText.find(sign), std::string::npos) << logText;
+}
+
 }  // namespace
