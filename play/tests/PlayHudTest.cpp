@@ -878,3 +878,33 @@ TEST_F(Hud, TipPicturesByNumber) {
         tip->release();
     }
 }
+
+TEST_F(Hud, StartingAHoleBuildsTheDisplayAndTheBackdrop) {
+    struct Row {
+        bool withBackground;
+        unsigned int layers;
+    } rows[] = {{true, 3}, {false, 2}};
+    for (const Row& row : rows) {
+        FixtureLevel level = flatLevel("START{100,396}");
+        level.world = row.withBackground ? "World1" : "World2";
+        writeLevel(resources, level);
+        if (row.withBackground) writePng(resources + "/World1/Background.png", 512, 512, 90, 150, 230);
+        if (!ct::runningScene()) CCDirector::sharedDirector()->runWithScene(CCScene::node());
+        DataController::setToLevel(CCString::stringWithString(level.level));
+        DataController::setToWorld(CCString::stringWithString(level.world));
+        CCScene* before = ct::runningScene();
+        DataController::playLevel();
+        ASSERT_TRUE(ct::runUntil([before] {
+            return ct::runningScene() != before && dynamic_cast<GameScene*>(ct::runningScene()) != nullptr;
+        }, 2));
+        CCArray* layers = ct::runningScene()->getChildren();
+        ASSERT_EQ(layers->count(), row.layers) << level.world;
+        EXPECT_EQ(dynamic_cast<BackgroundLayer*>(static_cast<CCNode*>(layers->objectAtIndex(0))) != nullptr,
+                  row.withBackground);
+        OverlayLayer* shown = dynamic_cast<OverlayLayer*>(static_cast<CCNode*>(layers->lastObject()));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(state()->getOverlayLayer(), shown);
+        EXPECT_FALSE(shown->getIsVisible()) << "until the opening flight ends";
+        EXPECT_FLOAT_EQ(shown->getScale(), 1.5f);
+    }
+}
