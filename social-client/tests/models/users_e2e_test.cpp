@@ -139,6 +139,18 @@ TEST_F(UsersTest, LoginChangedBeforeSigningInIsStillSent) {
     EXPECT_EQ(text(SC_User_GetLogin(me())), "early_bird");
 }
 
+// The update kept a pointer to the user's image bytes, which a new image freed before the
+// message was written.
+TEST_F(UsersTest, UpdateSendsTheImageAsItWasWhenAskedFor) {
+    ASSERT_EQ(SC_User_SetImageFromData(me(), "abc", 3, "image/png"), SC_OK);
+    ASSERT_EQ(SC_UserController_UpdateUser(users), SC_OK); // waits for the session first
+    ASSERT_EQ(SC_User_SetImageFromData(me(), "something else", 14, "image/jpeg"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    json image = lastMessage(gameUsers() + myId(), "PUT")["data"]["user"]["image"];
+    EXPECT_EQ(image, (json{{"source", "social"}, {"mime_type", "image/png"}, {"data", "YWJj"}}));
+}
+
 TEST_F(UsersTest, ContextLoadUpdateAndConflict) {
     signIn();
     ASSERT_EQ(SC_UserController_RequestUserContext(users), SC_OK);
