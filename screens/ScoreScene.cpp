@@ -117,9 +117,10 @@ bool ScoreLayer::initWithWorld(std::string name) {
     cell(2, 0, "Score", kWhite);
     int parSum = 0;
     int strokes = 0;
+    auto* levelInfo = DataController::getLevelInfo(); // null when the level list could not be read
     for (int n = 1; n <= 9; ++n) {
         std::string key = world + "/Level" + std::to_string(n) + "/Par";
-        CCString* parEntry = dynamic_cast<CCString*>(DataController::getLevelInfo()->objectForKey(key));
+        CCString* parEntry = levelInfo ? dynamic_cast<CCString*>(levelInfo->objectForKey(key)) : nullptr;
         // A hole without a par entry shows an empty cell and counts 0.
         std::string parText = parEntry ? parEntry->m_sString : std::string();
         int par = std::atoi(parText.c_str());

@@ -204,6 +204,15 @@ TEST_F(CourseEndTest, ScorecardAfterTheFirstHole) {
     EXPECT_TRUE(shows(ct::runningScene(), "HomeBg.png"));
 }
 
+TEST_F(CourseEndTest, ScorecardWithoutALevelListShowsEmptyParCells) {
+    setHoles({2});
+    DataController::resetForTests(); // as after a level list that could not be read
+    ScoreLayer* card = scorecard("World1", "Level1");
+    ASSERT_NE(card, nullptr);
+    for (int n = 1; n <= 9; ++n) EXPECT_STREQ(card->getGridLabel(1, n)->getString(), "");
+    EXPECT_STREQ(card->getGridLabel(2, 1)->getString(), "2");
+}
+
 TEST_F(CourseEndTest, ScorecardColoursAndDifferences) {
     const struct {
         std::vector<int> strokes;
