@@ -1,0 +1,33 @@
+# socialclient_challenges: challenges (the challenge model, its controller with the submit and
+# update requests, the challenges list controller), the session's current challenge and the
+# client's challenge factories.
+set(SC_CHALLENGES_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(socialclient_challenges STATIC
+  ${SC_CHALLENGES_DIR}/sc_challenge.cpp
+  ${SC_CHALLENGES_DIR}/sc_challenge_controller.cpp
+  ${SC_CHALLENGES_DIR}/sc_challenges_controller.cpp
+  ${SC_CHALLENGES_DIR}/sc_challenge_session.cpp
+)
+target_include_directories(socialclient_challenges PUBLIC ${SC_CHALLENGES_DIR}/include PRIVATE ${SC_CHALLENGES_DIR})
+target_link_libraries(socialclient_challenges PUBLIC socialclient_core socialclient_transport socialclient_models)
+target_link_libraries(socialclient INTERFACE socialclient_challenges)
+
+set(SC_CHALLENGES_TESTS ${SC_CHALLENGES_DIR}/tests/challenges)
+ruvu_add_gtest(socialclient_challenges_tests
+  SOURCES ${SC_CHALLENGES_TESTS}/challenge_test.cpp
+  LIBS socialclient_challenges socialclient_models socialclient_core)
+if(TARGET socialclient_challenges_tests)
+  target_include_directories(socialclient_challenges_tests PRIVATE ${SC_CHALLENGES_DIR}/tests/models)
+endif()
+
+# Against the local service on 127.0.0.1 (also run under ThreadSanitizer).
+ruvu_add_gtest(socialclient_challenges_e2e_tests
+  SOURCES
+    ${SC_CHALLENGES_TESTS}/challenges_e2e_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/service/challenges_family.cpp
+  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
+  LABELS tsan)
+if(TARGET socialclient_challenges_e2e_tests)
+  target_include_directories(socialclient_challenges_e2e_tests PRIVATE
+    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
+endif()
