@@ -289,7 +289,13 @@ json Emulator::handleMessage(const json& m, std::string& extStatus, bool run) {
     std::string method = ext.value("method", "");
     std::string token = ext.value("token", "");
     ClientState* client = clientIt == state_.clients.end() ? nullptr : &clientIt->second;
-    bool tokenOk = client && (token == client->token || (client->acceptPrevious && token == client->previousToken));
+    bool scripted = client && client->acceptPrevious && token == client->previousToken;
+    // A client that cancels a request whose message had already gone out never reads that reply,
+    // so its next message carries the token it sent last once more. That is good once in a row:
+    // a client that repeats one token again and again does not take the token from its replies.
+    bool repeated = client && token != client->token && !scripted && !client->repeatedLast && !token.empty() &&
+                    token == client->previousToken;
+    bool tokenOk = client && (token == client->token || scripted || repeated);
 
     if (!client) {
         violations_.push_back("message on " + channel + " without a known client id");
@@ -331,6 +337,7 @@ json Emulator::handleMessage(const json& m, std::string& extStatus, bool run) {
         // reach it whole, that token stays good (also over several such replies in a row).
         client->previousToken = tokenOk ? token : client->token;
         client->acceptPrevious = false;
+        client->repeatedLast = repeated;
         client->token = newToken();
     }
     reply["ext"] = {{"status", result.status}};

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nlohmann::json;
@@ -370,6 +372,34 @@ TEST_F(ScoresTest, CancelledAndReplacedLoadsNeverCallBack) {
     ASSERT_EQ(completion.statuses.size(), 1u);
     EXPECT_EQ(completion.statuses[0], SC_OK);
     EXPECT_EQ(logins(), (std::vector<std::string>{"3:other3", "4:other4"}));
+}
+
+TEST_F(ScoresTest, ReplacingALoadTheServiceAlreadyAnsweredStillGivesTheSecond) {
+    seedRows(4);
+    const std::string channel = std::string("/service/games/") + kGameId + "/scores";
+    auto loadsSeen = [&] {
+        size_t n = 0;
+        for (auto& r : emulator->requests()) n += r.channel == channel && r.method == "GET" && !r.extStatus.empty();
+        return n;
+    };
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 2), SC_OK); // signs in on the way
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+
+    // The next load reaches the service and is answered, but the client reads nothing (no event
+    // is handled) before a new load replaces it: its reply, and the token in it, never arrive.
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 2), SC_OK);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loadsSeen() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(loadsSeen(), 2u);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 2, 2), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    runFor(100);
+    ASSERT_EQ(completion.statuses.size(), 2u);
+    EXPECT_EQ(completion.statuses[1], SC_OK);
+    EXPECT_EQ(logins(), (std::vector<std::string>{"3:other3", "4:other4"}));
+    EXPECT_TRUE(emulator->violations().empty());
 }
 
 } // namespace

@@ -212,8 +212,8 @@ TEST_F(EmulatorTest, FlagsStaleTokensFallingIdsAndUnknownClients) {
     json hs = handshake();
     clientId = hs["clientId"];
     token = hs["ext"]["token"];
+    std::string stale = token; // two replies old
     request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}});
-    std::string stale = token;
     request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}});
     token = stale;
     EXPECT_EQ(request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}})["ext"]["status"], "401");
@@ -222,6 +222,25 @@ TEST_F(EmulatorTest, FlagsStaleTokensFallingIdsAndUnknownClients) {
     clientId = "nobody";
     EXPECT_EQ(request("/service/device", "GET", {{"uuid", "U"}})["ext"]["status"], "402");
     EXPECT_EQ(emulator->violations().size(), 3u);
+}
+
+// A client that cancelled a request after its message went out never saw the reply's token.
+TEST_F(EmulatorTest, TakesTheTokenOfTheMessageBeforeOnceInARow) {
+    json hs = handshake();
+    clientId = hs["clientId"];
+    token = hs["ext"]["token"];
+    request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}});
+    const std::string held = token;
+    request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}}); // its reply is not read
+    token = held;
+    EXPECT_EQ(request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}})["ext"]["status"], "404");
+    EXPECT_TRUE(emulator->violations().empty());
+    token = held; // the same token a second time in a row
+    EXPECT_EQ(request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}})["ext"]["status"], "401");
+    EXPECT_EQ(emulator->violations().size(), 1u);
+    // The refused message's reply carries the newest token, and with it the client goes on.
+    EXPECT_EQ(request("/service/device", "GET", {{"uuid", "U"}, {"system", "S"}})["ext"]["status"], "404");
+    EXPECT_EQ(emulator->violations().size(), 1u);
 }
 
 TEST_F(EmulatorTest, RejectsHandshakeOfAnotherGame) {

@@ -5,9 +5,10 @@
 // Every POST to "/bayeux" is checked (Basic authorization, AES-128-CBC body with the shared key as
 // key and IV, a one-message JSON array) and recorded. "/meta/handshake" issues a client id and a
 // token; every other message must carry a known client id, the newest token and a rising id, and
-// goes to the service family whose channel pattern and method match. A family is one entry of the
-// handler table (addFamily); device registration and the session are built in, later families
-// (users, scores, challenges, awards) add their own entries.
+// goes to the service family whose channel pattern and method match (the token of the message
+// before is good once, for a client that cancelled a request it had already sent). A family is
+// one entry of the handler table (addFamily); device registration and the session are built in,
+// later families (users, scores, challenges, awards) add their own entries.
 //
 // Scripts make the service misbehave on purpose for the next matching message(s): another HTTP
 // status, an empty body, bad padding, an ext status, a missing token, a stall, a close in the
@@ -81,6 +82,9 @@ struct ClientState {
     // last sent is accepted once more.
     std::string previousToken;
     bool acceptPrevious = false;
+    // The last message came with the token of the one before it (its reply was not read, as after
+    // a cancel); the next must carry the newest token again.
+    bool repeatedLast = false;
 };
 
 struct ServiceState {
