@@ -1,7 +1,7 @@
 # socialclient_challenges: challenges (the challenge model, its controller with the submit and
 # update requests, the challenges list controller), the session's current challenge and the
 # client's challenge factories; rankings of users and scores;
-# games and lists of games; activities and their feeds.
+# games and lists of games; activities and their feeds; messages.
 set(SC_CHALLENGES_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(socialclient_challenges STATIC
   ${SC_CHALLENGES_DIR}/sc_challenge.cpp
@@ -13,9 +13,13 @@ add_library(socialclient_challenges STATIC
   ${SC_CHALLENGES_DIR}/sc_games_controller.cpp
   ${SC_CHALLENGES_DIR}/sc_activity.cpp
   ${SC_CHALLENGES_DIR}/sc_activities_controller.cpp
+  ${SC_CHALLENGES_DIR}/sc_message.cpp
+  ${SC_CHALLENGES_DIR}/sc_message_controller.cpp
 )
 target_include_directories(socialclient_challenges PUBLIC ${SC_CHALLENGES_DIR}/include PRIVATE ${SC_CHALLENGES_DIR})
-target_link_libraries(socialclient_challenges PUBLIC socialclient_core socialclient_transport socialclient_models)
+# Messages name achievements (socialclient_awards).
+target_link_libraries(socialclient_challenges PUBLIC socialclient_core socialclient_transport socialclient_models
+  socialclient_awards)
 target_link_libraries(socialclient INTERFACE socialclient_challenges)
 
 set(SC_CHALLENGES_TESTS ${SC_CHALLENGES_DIR}/tests/challenges)
@@ -68,5 +72,16 @@ ruvu_add_gtest(socialclient_activities_e2e_tests
   LABELS tsan)
 if(TARGET socialclient_activities_e2e_tests)
   target_include_directories(socialclient_activities_e2e_tests PRIVATE
+    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
+endif()
+
+ruvu_add_gtest(socialclient_messages_e2e_tests
+  SOURCES
+    ${SC_CHALLENGES_TESTS}/messages_e2e_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/service/messages_family.cpp
+  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
+  LABELS tsan)
+if(TARGET socialclient_messages_e2e_tests)
+  target_include_directories(socialclient_messages_e2e_tests PRIVATE
     ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
 endif()
