@@ -214,8 +214,10 @@ SC_Error_t SC_ChallengeController_CreateChallenge(SC_ChallengeController* c, SC_
     if (SC_Session_GetState(c->base.session) != SC_SESSION_AUTHENTICATED) return SC_NOT_AUTHENTICATED;
     SC_User* me = sessionUser(c);
     if (!me) return SC_NOT_AUTHENTICATED;
-    // Amounts are compared as numbers: a negative balance covers no stake but zero.
-    if (SC_Money_GetAmount(stake) > SC_Money_GetAmount(SC_User_GetBalance(me))) return SC_BALANCE_TOO_LOW;
+    // Amounts are compared as numbers: a zero stake is always covered, a negative balance covers
+    // no other stake.
+    int32_t amount = SC_Money_GetAmount(stake);
+    if (amount > 0 && amount > SC_Money_GetAmount(SC_User_GetBalance(me))) return SC_BALANCE_TOO_LOW;
     SC_Challenge* challenge = nullptr;
     SC_Error_t rc = SC_Challenge_New(&challenge, stake);
     if (rc != SC_OK) return rc;
@@ -235,7 +237,8 @@ SC_Error_t SC_ChallengeController_AcceptChallenge(SC_ChallengeController* c) {
     SC_User* me = sessionUser(c);
     if (!me) return SC_NOT_AUTHENTICATED;
     SC_Money* stake = SC_Challenge_GetStake(challenge);
-    if (stake && SC_Money_GetAmount(SC_User_GetBalance(me)) < SC_Money_GetAmount(stake)) return SC_BALANCE_TOO_LOW;
+    if (stake && SC_Money_GetAmount(stake) > 0 && SC_Money_GetAmount(SC_User_GetBalance(me)) < SC_Money_GetAmount(stake))
+        return SC_BALANCE_TOO_LOW;
     if (!SC_Challenge_IsPlayableForUser(challenge, me)) return SC_CHALLENGE_NOT_PLAYABLE;
     int32_t previousState = challenge->state;
     SC_User* previousContestant = SC_User_Retain(challenge->contestant);

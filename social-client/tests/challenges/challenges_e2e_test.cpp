@@ -173,6 +173,30 @@ TEST_F(ChallengesTest, RulesAreRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(completion.statuses.empty());
 }
 
+// Balances are compared as numbers, never by wrapping subtraction or as unsigned values: with a
+// negative balance a zero stake is still covered and any other stake is not.
+TEST_F(ChallengesTest, ANegativeBalanceCoversOnlyAZeroStake) {
+    Script negative = scmodel::script(std::string("/service/games/") + kGameId + "/session", "POST");
+    negative.edit = [](json& reply) { reply[0]["data"]["user"]["balance"]["amount"] = -5; };
+    emulator->addScript(negative);
+    loadOpen();
+    ASSERT_EQ(SC_Money_GetAmount(SC_User_GetBalance(me())), -5);
+    scmodel::Ref<SC_Money> zero, five, huge;
+    SC_Client_CreateMoney(client, zero.out(), 0);
+    SC_Client_CreateMoney(client, five.out(), 5);
+    SC_Client_CreateMoney(client, huge.out(), 2147483647);
+    EXPECT_EQ(SC_ChallengeController_CreateChallenge(challenge, five, nullptr, 0, 1), SC_BALANCE_TOO_LOW);
+    EXPECT_EQ(SC_ChallengeController_CreateChallenge(challenge, huge, nullptr, 0, 1), SC_BALANCE_TOO_LOW);
+    EXPECT_EQ(SC_ChallengeController_CreateChallenge(challenge, zero, nullptr, 0, 1), SC_OK);
+
+    // Accepting a challenge whose stake the balance does not cover.
+    scmodel::Ref<SC_Challenge> costly;
+    SC_Challenge_New(costly.out(), huge);
+    ASSERT_EQ(SC_ChallengeController_SetChallenge(challenge, costly), SC_OK);
+    EXPECT_EQ(SC_ChallengeController_AcceptChallenge(challenge), SC_BALANCE_TOO_LOW);
+    EXPECT_TRUE(SC_Challenge_IsCreated(costly));
+}
+
 TEST_F(ChallengesTest, TheContendersScoreSendsTheNewChallenge) {
     loadOpen();
     scmodel::Ref<SC_Money> zero;
