@@ -2,9 +2,11 @@
 #include "sc_challenge.h"
 #include "sc_client.h"
 #include "sc_session.h"
+#include "sc_user.h"
 
 // One current challenge per living session. An entry whose session nobody else holds any more is
-// dropped.
+// dropped. The session's shared player (SC_User_GetSessionUser) keeps a reference of its own,
+// which goes once this one has gone.
 namespace {
 struct CurrentChallengeEntry {
     SC_Session* session;     // retained
@@ -14,7 +16,9 @@ CurrentChallengeEntry gEntries[8];
 
 void dropUnused() {
     for (CurrentChallengeEntry& e : gEntries) {
-        if (e.session && SC_Object_GetRetainCount(e.session) <= 1) {
+        if (!e.session) continue;
+        uint32_t registries = SC_User_GetSessionUser(e.session) ? 2 : 1;
+        if (SC_Object_GetRetainCount(e.session) <= registries) {
             SC_Challenge* challenge = e.challenge;
             SC_Session* session = e.session;
             e = CurrentChallengeEntry{nullptr, nullptr};

@@ -3,6 +3,7 @@
 // values) and writing (member order, scores and users by id or whole, escaped context texts).
 #include "model_test_support.h"
 #include "sc_challenge.h"
+#include "sc_session.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,26 @@ TEST(Challenge, ServiceTextIsEscapedWhenWrittenBack) {
     SC_String* value = nullptr;
     ASSERT_EQ(SC_Context_Get(SC_Challenge_GetContext(c), "wager\",\"state\":\"done", &value), SC_OK);
     EXPECT_EQ(text(value), "5\"}\\\n");
+}
+
+} // namespace
+
+namespace {
+
+// The current challenge belongs to its session: a session that only the client's own registries
+// still hold is let go, so that clients made one after another never run out of room.
+TEST(SessionChallenge, ReleasedSessionsAreLetGo) {
+    for (int i = 0; i < 20; ++i) {
+        SC_Session* session = nullptr;
+        ASSERT_EQ(SC_Session_New(&session, nullptr, "game", "secret", "1.0", nullptr), SC_OK);
+        ASSERT_NE(SC_User_GetSessionUser(session), nullptr) << i;
+        Ref<SC_Challenge> challenge(newChallenge());
+        ASSERT_EQ(SC_Session_SetChallenge(session, challenge), SC_OK) << i;
+        EXPECT_EQ(SC_Session_GetChallenge(session), challenge.p);
+        SC_Session_Release(session);
+    }
+    EXPECT_EQ(SC_Session_SetChallenge(nullptr, nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Session_GetChallenge(nullptr), nullptr);
 }
 
 } // namespace
