@@ -352,6 +352,28 @@ TEST_F(ChallengesTest, TheServiceRefusingAStrangersAcceptReachesTheCallback) {
     EXPECT_TRUE(SC_Challenge_IsOpen(stale));
 }
 
+// A challenge identifier from a reply goes into the update's channel: one that would change the
+// channel's path is refused and nothing goes out on another channel.
+TEST_F(ChallengesTest, AnIdentifierThatWouldChangeTheChannelIsRefused) {
+    loadOpen();
+    for (const char* id : {"a/b", "..", "x\ny"}) {
+        scmodel::Ref<SC_Challenge> odd;
+        SC_Challenge_New(odd.out(), nullptr);
+        json reply = {{"id", id}, {"state", "open"}, {"contender", {{"id", "u-other"}}}};
+        ASSERT_EQ(scmodel::parse(reply.dump(), [&](SC_JSONParser* p) { return SC_Challenge_StartParsing(odd, p); }),
+                  SC_OK);
+        ASSERT_EQ(SC_ChallengeController_SetChallenge(challenge, odd), SC_OK);
+        size_t before = completion.statuses.size();
+        SC_Error_t started = SC_ChallengeController_AcceptChallenge(challenge);
+        if (started == SC_OK) {
+            ASSERT_TRUE(callbacks(before + 1)) << id;
+            EXPECT_NE(completion.statuses.back(), SC_OK) << id;
+        }
+        EXPECT_TRUE(SC_Challenge_IsOpen(odd)) << id;
+    }
+    for (auto& r : emulator->requests()) EXPECT_EQ(r.method == "PUT", false) << r.channel;
+}
+
 TEST_F(ChallengesTest, ListReplies) {
     loadOpen();
     struct Case {
