@@ -3,7 +3,15 @@
 // Reads the same settings file as the game's client (basic_user, basic_password, body_key,
 // game_id, game_secret), listens on 127.0.0.1 (port 0 or no --port: any free port), writes the
 // chosen port into the ready file once it accepts connections, and runs until SIGINT or SIGTERM.
+#include "ruvu_service/activities_family.h"
+#include "ruvu_service/awards_family.h"
+#include "ruvu_service/challenges_family.h"
 #include "ruvu_service/emulator.h"
+#include "ruvu_service/games_family.h"
+#include "ruvu_service/messages_family.h"
+#include "ruvu_service/rankings_family.h"
+#include "ruvu_service/scores_family.h"
+#include "ruvu_service/users_family.h"
 
 #include <csignal>
 #include <cstdio>
@@ -58,6 +66,15 @@ int main(int argc, char** argv) {
     config.port = port;
 
     ruvu::service::Emulator emulator(config);
+    // Every service family the game's client speaks to.
+    ruvu::service::addUsersFamily(emulator);
+    ruvu::service::addScoresFamily(emulator);
+    ruvu::service::addAwardsFamily(emulator);
+    ruvu::service::addChallengesFamily(emulator);
+    ruvu::service::addRankingsFamily(emulator);
+    ruvu::service::addGamesFamily(emulator);
+    ruvu::service::addActivitiesFamily(emulator);
+    ruvu::service::addMessagesFamily(emulator);
     if (!emulator.start()) {
         std::fprintf(stderr, "ruvu-service: %s\n", emulator.error().c_str());
         return 1;
