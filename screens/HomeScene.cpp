@@ -15,6 +15,7 @@
 #include "MusicController.h"
 #include "PowerUnlockLayer.h"
 #include "SimpleAudioEngine.h"
+#include "SocialScene.h"
 
 #ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
@@ -163,9 +164,8 @@ void HomeLayer::slideOutToSelector(CCObject* sender) {
             fadeToNew<CoursePackSelectScene>();
             break;
         case kAwards:
-            // The online hub belongs to the service; the game has no hub screen while the
-            // service is off, so the local award list is shown (also if the switch were on).
-            fadeToNew<AchievementsScene>();
+            // The online hub while the service is on; the local award list while it is off.
+            if (serviceEnabled()) fadeToNew<SocialScene>(); else fadeToNew<AchievementsScene>();
             break;
         case kAbout:
             fadeToNew<AboutScene>();

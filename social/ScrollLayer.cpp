@@ -48,6 +48,9 @@ bool ScrollLayer::init() {
 }
 
 void ScrollLayer::setScrollNodes(CCArray* nodes, float spacing, CCRect visible, bool) {
+    // A list filled again without clearScroll (a second result for the same screen) replaces
+    // its old rows instead of stacking a second column over them.
+    clearScroll();
     if (swipeHint) removeChild(swipeHint, false);
     visibleRect = visible;
     dragging = false;

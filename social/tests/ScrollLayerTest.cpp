@@ -179,3 +179,18 @@ TEST_F(ScrollLayerTest, SwipeHintOnlyForLongListsAfterIdling) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ScrollLayerTest, FillingAgainReplacesTheOldRows) {
+    // A second result for the same screen arrives without a clear in between.
+    fill(5);
+    CCNode* oldColumn = list->getListContainer();
+    oldColumn->retain();
+    fill(2);
+    EXPECT_EQ(oldColumn->getParent(), nullptr);  // taken off the layer
+    EXPECT_NE(list->getListContainer(), oldColumn);
+    EXPECT_EQ(list->getItems()->count(), 2u);
+    EXPECT_EQ(list->getListContainer()->getChildrenCount(), 2u);
+    oldColumn->release();
+}
+}  // namespace

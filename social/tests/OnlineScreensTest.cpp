@@ -1,0 +1,415 @@
+// The online hub, the profile screen and the leaderboard screen, headless, with the service off
+// (every request is refused at once, as when the service cannot be reached) or with the results
+// handed to the screens as the bridge would.
+#include <gtest/gtest.h>
+
+#include "AchievementInterface.h"
+#include "AchievementsScene.h"
+#include "CCLabelTTF.h"
+#include "CCSpriteFrameCache.h"
+#include "CCTextureCache.h"
+#include "CoursePackSelectScene.h"
+#include "CurrencyController.h"
+#include "DataController.h"
+#include "HomeScene.h"
+#include "NoticeLayer.h"
+#include "NotificationNode.h"
+#include "ScreensTestSupport.h"
+#include "SocialLeaderboardScene.h"
+#include "SocialProfileScene.h"
+#include "SocialScene.h"
+#include "TextFieldLabel.h"
+#include "netstatus.h"
+#include "MenuFurniture.h"
+#include "sc_object.h"
+#include "sc_score.h"
+#include "sc_user.h"
+
+using namespace cocos2d;
+namespace ct = cocos2d::testing;
+
+namespace {
+
+std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
+
+// The frames of the online screens, on the main sheet's texture.
+std::string onlineSheet() {
+    const char* names[] = {"Loader.png", "RightArrowButton.png", "LeftArrowButton.png"};
+    std::string d;
+    for (const char* n : names)
+        d += std::string("<key>") + n + "</key><dict><key>frame</key><string>" + rect(40, 40) +
+             "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>"
+             "<string>" + rect(40, 40) + "</string><key>sourceSize</key><string>{40,40}</string></dict>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + d +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>MainSpriteSheet.png</string><key>size</key><string>{512,512}</string></dict></dict></plist>\n";
+}
+
+class OnlineScreensTest : public screenstest::ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);  // the service is off
+        AchievementInterface::destroyInstanceForTests();
+        ASSERT_FALSE(AchievementInterface::instance()->isEnabled());
+        const struct {
+            const char* name;
+            int w, h;
+        } files[] = {{"ButtonAchievements.png", 150, 60}, {"button-profile.png", 150, 60}, {"button-save.png", 120, 50},
+                     {"button-edit.png", 80, 50},        {"button-ok.png", 80, 40},      {"button-cancel.png", 80, 40},
+                     {"filter-off.png", 30, 30},         {"filter-on.png", 30, 30},      {"button-addfriend.png", 60, 40},
+                     {"button-challengesm.png", 60, 40}};
+        for (const auto& f : files) frametest::writePng(resources + "/" + f.name, f.w, f.h);
+        writeResource("OnlineSheet.plist", onlineSheet());
+        CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("OnlineSheet.plist");
+        platform::setNetStatusMode(platform::NetStatusMode::Available);
+        NotificationNode* banners = new NotificationNode();
+        banners->init();
+        CCDirector::sharedDirector()->setNotificationNode(banners);
+        banners->release();
+    }
+    void TearDown() override {
+        platform::setNetStatusMode(platform::NetStatusMode::Host);
+        ScreensTest::TearDown();
+        AchievementInterface::destroyInstanceForTests();
+        unsetenv("RUVU_SERVICE_SETTINGS");
+    }
+    // The text of the notice a screen shows, or "" without one.
+    std::string noticeText() {
+        auto notices = ct::findNodesOfClass<NoticeLayer>(ct::runningScene());
+        if (notices.empty()) return "";
+        CCLabelBMFont* label = ct::findNodesOfClass<CCLabelBMFont>(notices.back()).empty()
+                                   ? nullptr
+                                   : ct::findNodesOfClass<CCLabelBMFont>(notices.back())[0];
+        return label ? label->getString() : "?";
+    }
+    int banners() {
+        auto* node = dynamic_cast<NotificationNode*>(CCDirector::sharedDirector()->getNotificationNode());
+        return node ? static_cast<int>(node->getQueuedCount()) + (node->getCurrentNotification() ? 1 : 0) : 0;
+    }
+    template <class Layer>
+    Layer* layer() {
+        return find<Layer>();
+    }
+};
+
+// ---- Online hub
+
+TEST_F(OnlineScreensTest, HubPackButtonsOpenTheirPacksLeaderboard) {
+    struct Case {
+        int tag;
+        unsigned mode;
+        const char* title;
+    };
+    const Case cases[] = {{0, 0, "Tour 2"}, {1, 1, "Tour 1"}, {2, 2, "Tour 3"}};
+    for (const Case& c : cases) {
+        show<SocialScene>();
+        MenuItemSprite* pack = button(c.tag);
+        ASSERT_NE(pack, nullptr) << c.tag;
+        tapAndStep(pack);
+        auto* scene = dynamic_cast<SocialLeaderboardScene*>(fadeTarget());
+        ASSERT_NE(scene, nullptr) << c.tag;
+        auto layers = ct::findNodesOfClass<SocialLeaderboardLayer>(scene);
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0]->getState().mode, c.mode);
+        bool titled = false;
+        for (CCLabelBMFont* label : ct::findNodesOfClass<CCLabelBMFont>(layers[0]))
+            titled = titled || std::string(label->getString()) == c.title;
+        EXPECT_TRUE(titled) << c.title;
+        EXPECT_EQ(effects().back(), "ButtonSound.ogg");
+    }
+    // Pack 1 in the middle, pack 2 on the left, pack 3 on the right, in one row.
+    show<SocialScene>();
+    EXPECT_LT(button(1)->getPosition().x, button(0)->getPosition().x);
+    EXPECT_GT(button(2)->getPosition().x, button(0)->getPosition().x);
+    EXPECT_FLOAT_EQ(button(1)->getPosition().y, button(0)->getPosition().y);
+}
+
+TEST_F(OnlineScreensTest, HubButtonsLeadOnOnlyWithANetworkBackAlways) {
+    CCSize win = screens::winSize();
+    show<SocialScene>();
+    MenuItemSprite* awards = buttonAt(win.width / 2 - 20, 15);
+    MenuItemSprite* profile = buttonAt(win.width / 2 + 20, 15);
+    ASSERT_NE(awards, nullptr);
+    ASSERT_NE(profile, nullptr);
+    tapAndStep(awards);
+    EXPECT_NE(dynamic_cast<AchievementsScene*>(fadeTarget()), nullptr);
+
+    show<SocialScene>();
+    tapAndStep(buttonAt(win.width / 2 + 20, 15));
+    EXPECT_NE(dynamic_cast<SocialProfileScene*>(fadeTarget()), nullptr);
+
+    // Offline: the banner and nothing else; back still goes home.
+    platform::setNetStatusMode(platform::NetStatusMode::Unavailable);
+    show<SocialScene>();
+    for (CCNode* b : {static_cast<CCNode*>(button(0)), static_cast<CCNode*>(buttonAt(win.width / 2 - 20, 15)),
+                      static_cast<CCNode*>(buttonAt(win.width / 2 + 20, 15))}) {
+        int before = banners();
+        tapAndStep(b);
+        EXPECT_EQ(ct::runningTransition(), nullptr);
+        EXPECT_EQ(banners(), before + 1);
+    }
+    tapAndStep(buttonAt(10, win.height - 10));
+    EXPECT_NE(dynamic_cast<HomeScene*>(fadeTarget()), nullptr);
+}
+
+// ---- Profile
+
+TEST_F(OnlineScreensTest, ProfileShowsWhatLoadedAndEditsThroughTheTextEntry) {
+    show<SocialProfileScene>();
+    auto* profile = layer<SocialProfileLayer>();
+    ASSERT_NE(profile, nullptr);
+    // Off, the load is refused at once: an empty login, the placeholder, no spinner.
+    EXPECT_STREQ(profile->getLoginLabel()->getString(), "");
+    EXPECT_STREQ(profile->getEmailLabel()->getString(), "Your email address");
+    EXPECT_TRUE(profile->getEmailLabel()->getIsVisible());
+    EXPECT_FALSE(profile->getSpinner()->getIsVisible());
+
+    profile->loadedProfile("golfer", "");
+    EXPECT_STREQ(profile->getLoginLabel()->getString(), "golfer");
+    EXPECT_STREQ(profile->getEmailLabel()->getString(), "Your email address");
+
+    // The e-mail entry opens empty over the placeholder.
+    profile->emailClicked(nullptr);
+    TextFieldLabel* entry = profile->getTextEntry();
+    ASSERT_EQ(entry->getParent(), profile);
+    EXPECT_STREQ(entry->getTextField()->getString(), "");
+    EXPECT_EQ(entry->getTag(), SocialProfileLayer::kEmailTag);
+    profile->userClicked(nullptr);  // a second edit while one is open is ignored
+    EXPECT_EQ(entry->getTag(), SocialProfileLayer::kEmailTag);
+    profile->editComplete("me@example.org", SocialProfileLayer::kEmailTag);
+    EXPECT_EQ(entry->getParent(), nullptr);
+    EXPECT_STREQ(profile->getEmailLabel()->getString(), "me@example.org");
+
+    // The login entry holds the login, at most 40 characters.
+    profile->userClicked(nullptr);
+    ASSERT_EQ(entry->getParent(), profile);
+    EXPECT_STREQ(entry->getTextField()->getString(), "golfer");
+    EXPECT_EQ(entry->getMaxLength(), 40);
+    profile->editCanceled(SocialProfileLayer::kLoginTag);
+    EXPECT_EQ(entry->getParent(), nullptr);
+    EXPECT_STREQ(profile->getLoginLabel()->getString(), "golfer");
+
+    // An empty e-mail entry leaves the label empty, not the placeholder.
+    profile->emailClicked(nullptr);
+    profile->editComplete("", SocialProfileLayer::kEmailTag);
+    EXPECT_STREQ(profile->getEmailLabel()->getString(), "");
+    // Nothing is added on the entry's edit taps: no sounds.
+    EXPECT_TRUE(effects().empty());
+}
+
+TEST_F(OnlineScreensTest, ProfileSaveResultsShowTheirMessages) {
+    struct Case {
+        unsigned status;
+        int errors;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "Your profile has been updated"},
+        {300, 4 | 1, "The user name you chose is already taken"},
+        {300, 1, "The email address you entered is already in use"},
+        {300, 2 | 8, "The email address you entered is not valid"},
+        {300, 8, "The user name you chose is not valid"},
+        {300, 16, "The user name you chose is too short"},
+        {300, 32, "An error occurred while trying to saving your profile"},
+        {100, 4, "An error occurred while trying to saving your profile"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(SocialProfileLayer::messageForSave(c.status, c.errors), c.text) << c.status << "/" << c.errors;
+
+    // A save on the screen: off, it fails at once and the message box says so; the labels stay.
+    show<SocialProfileScene>();
+    auto* profile = layer<SocialProfileLayer>();
+    profile->loadedProfile("golfer", "me@example.org");
+    profile->saveClicked(nullptr);
+    EXPECT_FALSE(profile->getSpinner()->getIsVisible());
+    EXPECT_EQ(noticeText(), "An error occurred while trying to saving your profile");
+    EXPECT_STREQ(profile->getLoginLabel()->getString(), "golfer");
+    profile->savedProfile(300, 4);
+    EXPECT_EQ(noticeText(), "The user name you chose is already taken");
+}
+
+// ---- Leaderboard
+
+// A score list as the service sends it: logins, ranks and results.
+struct Board {
+    SC_ScoreList* list = nullptr;
+    std::vector<SC_User*> users;
+    Board(const std::vector<std::pair<std::string, int>>& rows) {
+        SC_ScoreList_New(&list, 4, 4);
+        int rank = 1;
+        for (const auto& row : rows) {
+            SC_User* user = nullptr;
+            SC_User_New(&user);
+            SC_User_SetIdentifier(user, ("id-" + row.first).c_str());
+            SC_User_SetLogin(user, row.first.c_str());
+            SC_Score* score = nullptr;
+            SC_Score_New(&score);
+            SC_Score_SetUser(score, user);
+            SC_Score_SetRank(score, rank++);
+            SC_Score_SetResult(score, row.second);
+            SC_ScoreList_Append(list, score);
+            SC_Score_Release(score);
+            users.push_back(user);
+        }
+    }
+    ~Board() {
+        for (SC_User* u : users) SC_User_Release(u);
+        SC_ScoreList_Release(list);
+    }
+};
+
+TEST_F(OnlineScreensTest, LeaderboardTextsAndColours) {
+    EXPECT_EQ(SocialLeaderboardLayer::scoreText(0), "0");
+    EXPECT_EQ(SocialLeaderboardLayer::scoreText(3), "+3");
+    EXPECT_EQ(SocialLeaderboardLayer::scoreText(-4), "-4");
+    EXPECT_EQ(SocialLeaderboardLayer::rowName("abcdefghijklmnopq"), "abcdefghijklmnopq");  // 17: whole
+    EXPECT_EQ(SocialLeaderboardLayer::rowName("abcdefghijklmnopqr"), "abcdefghijklmnopq...");
+    // Cut by character, never inside one.
+    std::string e = "\xc3\xa9", eighteen, seventeen;
+    for (int i = 0; i < 18; ++i) eighteen += e;
+    for (int i = 0; i < 17; ++i) seventeen += e;
+    EXPECT_EQ(SocialLeaderboardLayer::rowName(eighteen.c_str()), seventeen + "...");
+
+    auto* scene = new SocialLeaderboardScene();
+    ASSERT_TRUE(scene->initWithMode(1, "Tour 1"));
+    scene->autorelease();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    frametest::stepFrames(1);
+    auto* board = find<SocialLeaderboardLayer>();
+    Board rows({{"zero", 0}, {"over", 3}, {"under", -4}});
+    board->loadedLeaderboard(rows.list, 0);
+    std::map<std::string, ccColor3B> colours;
+    for (CCLabelBMFont* label : ct::findNodesOfClass<CCLabelBMFont>(board->getListContainer()))
+        colours[label->getString()] = label->getColor();
+    ASSERT_TRUE(colours.count("0") && colours.count("+3") && colours.count("-4"));
+    EXPECT_EQ(colours["0"].r, 255);
+    EXPECT_EQ(colours["0"].g, 255);
+    EXPECT_EQ(colours["+3"].r, 255);
+    EXPECT_EQ(colours["+3"].g, 0);
+    EXPECT_EQ(colours["-4"].r, 0);
+    EXPECT_EQ(colours["-4"].g, 255);
+    // The first score is on top.
+    auto* items = board->getItems();
+    ASSERT_EQ(items->count(), 3u);
+    auto names = [&](unsigned i) {
+        auto labels = ct::findNodesOfClass<CCLabelTTF>(static_cast<CCNode*>(items->objectAtIndex(i)));
+        return labels.empty() ? std::string() : std::string(labels[0]->getString());
+    };
+    EXPECT_EQ(names(2), "zero");
+    EXPECT_EQ(names(0), "under");
+}
+
+TEST_F(OnlineScreensTest, LeaderboardFiltersReloadOnceAndPagesFollowTheRule) {
+    auto* scene = new SocialLeaderboardScene();
+    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
+    scene->autorelease();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    frametest::stepFrames(1);
+    auto* board = find<SocialLeaderboardLayer>();
+    ASSERT_NE(board, nullptr);
+    // Off: the buddy list was refused at once, so a reload is pending; it then fails at once.
+    EXPECT_TRUE(board->isReloadPending());
+    struct Counter : SocialObserver {
+        int boards = 0;
+        SCLeaderboardState last{};
+        void loadedLeaderboard(SC_ScoreList*, unsigned) override { ++boards; }
+    } counter;
+    frametest::runFor(0.2f);
+    EXPECT_EQ(counter.boards, 1);
+    EXPECT_EQ(noticeText(), "There was a problem loading the leadboard");
+    EXPECT_FALSE(board->getNextButton()->getIsVisible());
+    EXPECT_FALSE(board->getPrevButton()->getIsVisible());  // first page
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(board->getFilterButton(i)->getIsEnabled()) << i;
+
+    // Three taps within 0.1 s: one request with the state after the third.
+    board->countryButtonClicked(nullptr);
+    board->buddyButtonClicked(nullptr);
+    board->twentyFourButtonClicked(nullptr);
+    frametest::runFor(0.3f);
+    EXPECT_EQ(counter.boards, 2);
+    EXPECT_EQ(board->getState().searchList, 1);
+    EXPECT_TRUE(board->getState().buddiesOnly);
+    CCTexture2D* on = CCTextureCache::sharedTextureCache()->addImage("filter-on.png");
+    EXPECT_EQ(board->getFilterButton(2)->getTexture(), on);   // Today
+    EXPECT_NE(board->getFilterButton(1)->getTexture(), on);   // Global
+    EXPECT_EQ(board->getFilterButton(3)->getTexture(), on);   // Friends
+    EXPECT_NE(board->getFilterButton(4)->getTexture(), on);   // Everyone
+
+    // Paging: a full page has a next page until the deepest one; fewer rows have none.
+    std::vector<std::pair<std::string, int>> full;
+    for (int i = 0; i < 20; ++i) full.push_back({"p" + std::to_string(i), i});
+    Board page(full), shortPage({{"a", 1}});
+    struct Case {
+        int start;
+        SC_ScoreList* list;
+        bool next, prev;
+    };
+    const Case cases[] = {{0, page.list, true, false}, {960, page.list, true, true}, {980, page.list, false, true},
+                          {20, shortPage.list, false, true}};
+    for (const Case& c : cases) {
+        while (board->getState().rangeStart < c.start) board->nextButtonClicked(nullptr);
+        while (board->getState().rangeStart > c.start) board->prevButtonClicked(nullptr);
+        frametest::runFor(0.2f);
+        board->loadedLeaderboard(c.list, 0);
+        EXPECT_EQ(board->getNextButton()->getIsVisible(), c.next) << c.start;
+        EXPECT_EQ(board->getNextButton()->getIsEnabled(), c.next) << c.start;
+        EXPECT_EQ(board->getPrevButton()->getIsVisible(), c.prev) << c.start;
+    }
+    // Quick taps never step outside the reachable pages.
+    for (int i = 0; i < 60; ++i) board->nextButtonClicked(nullptr);
+    EXPECT_EQ(board->getState().rangeStart, SocialLeaderboardLayer::kDeepestStart);
+    for (int i = 0; i < 60; ++i) board->prevButtonClicked(nullptr);
+    EXPECT_EQ(board->getState().rangeStart, 0);
+}
+
+TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
+    auto* scene = new SocialLeaderboardScene();
+    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
+    scene->autorelease();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    frametest::stepFrames(1);
+    auto* board = find<SocialLeaderboardLayer>();
+    Board rows({{"friend", 1}, {"stranger", 2}});
+    SC_UserList* buddies = nullptr;
+    SC_UserList_New(&buddies, 2, 2);
+    SC_UserList_Append(buddies, rows.users[0]);
+    board->loadedBuddyList(buddies);
+    SC_UserList_Release(buddies);
+    board->loadedLeaderboard(rows.list, 0);
+    auto buttonsOf = [&](unsigned item) {
+        return ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(board->getItems()->objectAtIndex(item)));
+    };
+    auto friendRow = buttonsOf(1), strangerRow = buttonsOf(0);  // stacked upward: the first score last
+    ASSERT_EQ(friendRow.size(), 2u);
+    EXPECT_FALSE(friendRow[0]->getIsEnabled());  // already a friend
+    EXPECT_EQ(friendRow[0]->getOpacity(), 0);
+    EXPECT_TRUE(friendRow[1]->getIsEnabled());   // may still be challenged
+    EXPECT_TRUE(strangerRow[0]->getIsEnabled());
+
+    // Adding a friend: off, it fails at once with its notice.
+    board->friendClicked(strangerRow[0]);
+    EXPECT_EQ(noticeText(), "There was a problem while adding a friend.");
+    board->addedBuddy(rows.users[1]);
+    EXPECT_EQ(noticeText(), "Your new friend has been added!");
+    // A tag outside the page is ignored.
+    strangerRow[0]->setTag(7);
+    board->friendClicked(strangerRow[0]);
+
+    // A challenge needs 6 Ruvu Zir.
+    CurrencyController::saveBalance(5);
+    board->challengeClicked(strangerRow[1]);
+    EXPECT_EQ(noticeText(), "You do not have enough ruvu zir for a challenge");
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+    CurrencyController::saveBalance(6);
+    board->challengeClicked(strangerRow[1]);
+    frametest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(fadeTarget()), nullptr);
+    EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(board));
+    // A forfeited round opens nothing.
+    board->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    DataController::setChallengeCompleter(nullptr);
+}
+
+}  // namespace
