@@ -20,6 +20,15 @@
 #include "SocialScene.h"
 #include "TextFieldLabel.h"
 #include "netstatus.h"
+#include "bps.h"
+#include "ruvu_service/emulator.h"
+#include "ruvu_service/scores_family.h"
+#include "ruvu_service/users_family.h"
+#include "sc_client.h"
+#include "sc_session.h"
+#include "test_support.h"
+#include <chrono>
+#include <functional>
 #include "MenuFurniture.h"
 #include "sc_object.h"
 #include "sc_score.h"
@@ -410,6 +419,201 @@ TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
     // A forfeited round opens nothing.
     board->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
     DataController::setChallengeCompleter(nullptr);
+}
+
+}  // namespace
+
+// ---- The screens against the local service
+
+namespace {
+
+const char* kOnlineGameId = "3f0c2b7e-9d41-4a8e-b6c5-71e2a0d4f958";
+const char* kOnlineGameSecret = "dGVzdC1vbmx5LWdhbWUtc2VjcmV0LWZvci10aGUtYnJpZGdlLXRlc3RzLg==";
+
+struct SignedIn {
+    bool done = false;
+    SC_Error_t status = SC_OK;
+};
+void signedIn(void* cookie, SC_Error_t status) {
+    static_cast<SignedIn*>(cookie)->done = true;
+    static_cast<SignedIn*>(cookie)->status = status;
+}
+
+class OnlineFlowsTest : public OnlineScreensTest {
+protected:
+    void SetUp() override {
+        OnlineScreensTest::SetUp();
+        AchievementInterface::destroyInstanceForTests();
+        frametest::writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        frametest::writeFile(dir + "/pps/services/private/deviceproperties",
+                             "@deviceproperties\ndevicepin::PIN8\ndeviceserialnumber::SERIAL8\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        unsetenv("USER");
+        config.basicUser = "screensuser0123456789abcdefghijk";
+        config.basicPassword = "screenspass0123456789abcdefghijk";
+        config.bodyKey = "Scr33nK3yScr33n9";
+        config.gameId = kOnlineGameId;
+        config.gameSecret = kOnlineGameSecret;
+        config.certFile = sctest::certDir() + "/server.pem";
+        config.keyFile = sctest::certDir() + "/server.key";
+        emulator = std::make_unique<ruvu::service::Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        ruvu::service::addScoresFamily(*emulator);
+        ruvu::service::addUsersFamily(*emulator);
+        std::string settings = dir + "/service.conf";
+        frametest::writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
+                                           "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
+                                           config.bodyKey + "\nca_file = " + sctest::certDir() +
+                                           "/ca.pem\naward_prefix = org.example.testgolf\ngame_id = " + kOnlineGameId +
+                                           "\ngame_secret = " + kOnlineGameSecret + "\n");
+        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        bridge = AchievementInterface::instance();
+        ASSERT_TRUE(bridge->isEnabled());
+        SC_SessionController* controller = nullptr;
+        SignedIn result;
+        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, signedIn, &result), SC_OK);
+        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
+        ASSERT_TRUE(pumpUntil([&] { return result.done; }));
+        SC_SessionController_Release(controller);
+        ASSERT_EQ(result.status, SC_OK);
+        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
+        me = id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
+        ASSERT_FALSE(me.empty());
+    }
+    void TearDown() override {
+        if (bridge && bridge->isEnabled()) pumpUntil([] { return false; }, 200);
+        // Screens still alive leave the bridge made next, which is off.
+        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
+        AchievementInterface::destroyInstanceForTests();
+        bps_shutdown();
+        emulator->stop();
+        unsetenv("RUVU_PPS_ROOT");
+        unsetenv("RUVU_CONSENT_ANSWER");
+        OnlineScreensTest::TearDown();
+    }
+    // The game's loop: the client's events reach the bridge, frames run.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
+            frametest::stepFrames(1);
+        }
+        return true;
+    }
+    size_t requestsTo(const std::string& part, const std::string& method) {
+        size_t n = 0;
+        for (auto& r : emulator->requests())
+            if (r.channel.find(part) != std::string::npos && r.method == method) ++n;
+        return n;
+    }
+
+    ruvu::service::EmulatorConfig config;
+    std::unique_ptr<ruvu::service::Emulator> emulator;
+    AchievementInterface* bridge = nullptr;
+    std::string me;
+};
+
+TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        nlohmann::json& rows = s.family("scores");
+        rows = nlohmann::json::array();
+        for (int i = 0; i < 24; ++i) {
+            std::string id = "u" + std::to_string(900 + i);
+            s.users[id] = nlohmann::json{{"id", id}, {"login", "golfer" + std::to_string(i)}};
+            rows.push_back(nlohmann::json{{"id", "s" + id}, {"user_id", id}, {"device_id", ""},
+                                          {"result", 100.0 - i}, {"minor_result", 0.0}, {"level", 1},
+                                          {"mode", 0}, {"context", nlohmann::json::object()}});
+        }
+        rows.push_back(nlohmann::json{{"id", "smine"}, {"user_id", me}, {"device_id", ""}, {"result", 1.0},
+                                      {"minor_result", 0.0}, {"level", 1}, {"mode", 0},
+                                      {"context", nlohmann::json::object()}});
+    });
+    auto* scene = new SocialLeaderboardScene();
+    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
+    scene->autorelease();
+    CCDirector::sharedDirector()->runWithScene(scene);
+    frametest::stepFrames(1);
+    auto* board = find<SocialLeaderboardLayer>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return board->getScores() != nullptr; }));
+    EXPECT_EQ(SC_ScoreList_GetScoresCount(board->getScores()), 20u);
+    EXPECT_EQ(board->getItems()->count(), 20u);
+    EXPECT_TRUE(board->getNextButton()->getIsVisible());
+    EXPECT_FALSE(board->getPrevButton()->getIsVisible());
+    EXPECT_FALSE(board->getSpinner()->getIsVisible());
+    // The best result on top.
+    auto topNames = ct::findNodesOfClass<CCLabelTTF>(static_cast<CCNode*>(board->getItems()->objectAtIndex(19)));
+    ASSERT_FALSE(topNames.empty());
+    EXPECT_STREQ(topNames[0]->getString(), "golfer0");
+
+    SC_ScoreList* first = board->getScores();
+    board->nextButtonClicked(nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return board->getScores() != first && board->getScores() != nullptr; }));
+    EXPECT_EQ(SC_ScoreList_GetScoresCount(board->getScores()), 5u);
+    EXPECT_FALSE(board->getNextButton()->getIsVisible());
+    EXPECT_TRUE(board->getPrevButton()->getIsVisible());
+    // The player's own row (the last one, the lowest result) offers neither button.
+    auto ownButtons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(board->getItems()->objectAtIndex(0)));
+    ASSERT_EQ(ownButtons.size(), 2u);
+    EXPECT_FALSE(ownButtons[0]->getIsEnabled());
+    EXPECT_FALSE(ownButtons[1]->getIsEnabled());
+    // Every request named the pack's board.
+    for (auto& r : emulator->requests())
+        if (r.channel.find("scores") != std::string::npos && r.message["data"].contains("mode"))
+            EXPECT_EQ(r.message["data"]["mode"].get<int>(), 0);
+}
+
+TEST_F(OnlineFlowsTest, ProfileSavesThroughTheServiceAndShowsItsVerdict) {
+    emulator->withState([](ruvu::service::ServiceState& s) {
+        s.users["u990"] = nlohmann::json{{"id", "u990"}, {"login", "takenname"}};
+    });
+    show<SocialProfileScene>();
+    auto* profile = find<SocialProfileLayer>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->getSpinner()->getIsVisible());
+    // Saving before the profile came would blank the player's data: ignored.
+    profile->saveClicked(nullptr);
+    profile->userClicked(nullptr);
+    EXPECT_EQ(profile->getTextEntry()->getParent(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !profile->getSpinner()->getIsVisible(); }));
+    EXPECT_EQ(requestsTo("users", "PUT"), 0u);
+    EXPECT_EQ(std::string(profile->getLoginLabel()->getString()), "player" + me.substr(1));
+    EXPECT_STREQ(profile->getEmailLabel()->getString(), "Your email address");
+
+    struct Case {
+        const char* login;
+        const char* message;
+        const char* stored;  // the login the service holds afterwards
+    };
+    std::string own = "player" + me.substr(1);
+    const Case cases[] = {{"takenname", "The user name you chose is already taken", own.c_str()},
+                          {"freshname", "Your profile has been updated", "freshname"}};
+    for (const Case& c : cases) {
+        profile->userClicked(nullptr);
+        ASSERT_EQ(profile->getTextEntry()->getParent(), profile);
+        profile->editComplete(c.login, SocialProfileLayer::kLoginTag);
+        profile->saveClicked(nullptr);
+        EXPECT_TRUE(profile->getSpinner()->getIsVisible());
+        ASSERT_TRUE(pumpUntil([&] { return noticeText() == c.message; })) << c.login << ": " << noticeText();
+        EXPECT_FALSE(profile->getSpinner()->getIsVisible());
+        EXPECT_STREQ(profile->getLoginLabel()->getString(), c.login);  // kept for another try
+        std::string stored;
+        emulator->withState([&](ruvu::service::ServiceState& s) { stored = s.users[me].value("login", ""); });
+        EXPECT_EQ(stored, c.stored);
+        for (NoticeLayer* n : ct::findNodesOfClass<NoticeLayer>(ct::runningScene())) n->removeFromParentAndCleanup(true);
+    }
+    // The placeholder is never sent as an address.
+    std::string sentEmail = "?";
+    for (auto& r : emulator->requests())
+        if (r.channel.find("users") != std::string::npos && r.method == "PUT")
+            sentEmail = r.message["data"]["user"].value("email", "");
+    EXPECT_EQ(sentEmail, "");
 }
 
 }  // namespace
