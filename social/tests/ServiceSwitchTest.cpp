@@ -10,6 +10,7 @@
 #include "CCDirector.h"
 #include "CCUserDefault.h"
 #include "NotificationNode.h"
+#include "SCLeaderboardState.h"
 #include "SocialObserver.h"
 #include "bps.h"
 #include "engine_testing.h"
@@ -119,4 +120,74 @@ TEST_F(ServiceSwitchTest, ObserverList) {
     EXPECT_EQ(bridge->getObservers().size(), before);
 }
 
+}  // namespace
+
+namespace {
+// Screens reached while the service is off (none should be) get the failure of every request at
+// once instead of waiting for a result that never comes; nothing crashes without a client.
+TEST_F(ServiceSwitchTest, RequestsWhileOffFailAtOnce) {
+    struct Told : SocialObserver {
+        int results = 0;
+        std::string login = "?";
+        bool anything = false;  // a list, user or challenge, or a success
+        void loadedProfile(const char* l, const char*) override {
+            ++results;
+            login = l;
+        }
+        void savedProfile(unsigned status, SC_UserValidationError) override {
+            ++results;
+            anything = anything || status == 0;
+        }
+        void loadedUserContext() override { anything = true; }
+        void loadedBuddyList(SC_UserList* list) override {
+            ++results;
+            anything = anything || list;
+        }
+        void addedBuddy(SC_User* user) override {
+            ++results;
+            anything = anything || user;
+        }
+        void loadedLeaderboard(SC_ScoreList* scores, unsigned status) override {
+            ++results;
+            anything = anything || scores || status == 0;
+        }
+        void loadedOpenChallenges(SC_ChallengeList* list) override {
+            ++results;
+            anything = anything || list;
+        }
+        void loadedChallengeHistory(SC_ChallengeList* list) override {
+            ++results;
+            anything = anything || list;
+        }
+        void submittedChallenge(bool ok) override {
+            ++results;
+            anything = anything || ok;
+        }
+        void submittedContestantScore(bool ok) override {
+            ++results;
+            anything = anything || ok;
+        }
+    } told;
+    AchievementInterface* bridge = AchievementInterface::instance();
+    ASSERT_FALSE(bridge->isEnabled());
+    EXPECT_EQ(bridge->getUser(), nullptr);
+    bridge->loadProfile();
+    bridge->saveProfile("name", "mail@example.org");
+    bridge->loadUserContext();  // a failed context load tells nobody
+    bridge->loadBuddyList();
+    bridge->addBuddy(nullptr);
+    bridge->showLeaderboards(SCLeaderboardState{0, false, 0, 0, 20});
+    bridge->loadOpenChallenges();
+    bridge->loadChallengeHistory();
+    bridge->submitCurrentChallenge(nullptr);
+    bridge->submitContestantScoreForChallenge(nullptr, nullptr);
+    EXPECT_EQ(told.results, 9);
+    EXPECT_FALSE(told.anything);
+    EXPECT_EQ(told.login, "");
+    EXPECT_FALSE(bridge->createChallenge(1, nullptr, 0, 1));
+    EXPECT_EQ(bridge->getCurrentChallenge(), nullptr);
+    EXPECT_EQ(bridge->getLastPayoutDate(), nullptr);
+    bridge->setLastPayoutDate("2026-1-1T0:0:0+0000");  // no player: nothing kept
+    EXPECT_EQ(bridge->getLastPayoutDate(), nullptr);
+}
 }  // namespace
