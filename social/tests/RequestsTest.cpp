@@ -20,8 +20,11 @@ using nlohmann::json;
 namespace {
 
 // Counts every result and keeps what it was given.
+int g_calls = 0;  // every observer call, numbered
+
 struct Recorder : SocialObserver {
     std::map<std::string, int> calls;
+    int lastCall = 0;
     std::string login, email;
     unsigned status = 12345;
     SC_UserValidationError errors = -1;
@@ -50,6 +53,7 @@ struct Recorder : SocialObserver {
     }
     void loadedLeaderboard(SC_ScoreList* scores, unsigned s) override {
         ++calls["leaderboard"];
+        lastCall = ++g_calls;
         listCount = scores ? static_cast<int>(SC_ScoreList_GetScoresCount(scores)) : -1;
         status = s;
     }
@@ -241,6 +245,7 @@ TEST_F(RequestsTest, LeaderboardPagesAndFriends) {
         EXPECT_EQ(first->status, 0u) << n;
         EXPECT_EQ(first->listCount, c.expected) << n;
         EXPECT_EQ(second->listCount, c.expected) << n;
+        EXPECT_LT(first->lastCall, second->lastCall) << "in the order they registered";
     }
     // The page asks for one row more than it shows.
     bool asked = false;
@@ -346,12 +351,14 @@ TEST_F(RequestsTest, AcceptingAndWinningAChallengeMovesTheWager) {
         bool affordable;
         double myResult;  // lower wins; the rival scored 30
         int afterAccept, afterScore;
+        bool serviceFails = false;  // the score's upload fails: no winner is known
     };
     const Case cases[] = {
         {"win", json{{"wager", "40l"}}, 50, true, 25, 10, 90},
         {"loss", json{{"wager", "40"}}, 50, true, 35, 10, 10},
         {"too dear", json{{"wager", "40l"}}, 39, false, 0, 39, 39},
         {"free", json::object(), 5, true, 25, 5, 5},
+        {"upload fails", json{{"wager", "40l"}}, 50, true, 25, 10, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,10 +404,17 @@ TEST_F(RequestsTest, AcceptingAndWinningAChallengeMovesTheWager) {
         SC_Score_SetResult(score, c.myResult);
         SC_Score_SetMode(score, 0);
         int submitted = first->count("contestant");
+        if (c.serviceFails) {
+            ruvu::service::Script fail;
+            fail.channel = ".*challenges.*";
+            fail.httpStatus = 500;
+            emulator->addScript(fail);
+        }
         bridge->submitContestantScoreForChallenge(score, bridge->getCurrentChallenge());
         SC_Score_Release(score);
         ASSERT_TRUE(runUntil([&] { return first->count("contestant") == submitted + 1; }));
-        EXPECT_TRUE(first->ok);
+        EXPECT_EQ(first->ok, !c.serviceFails);
+        emulator->clearScripts();
         EXPECT_EQ(first->balanceWhenTold, c.afterScore);  // the prize is there before they hear
         EXPECT_EQ(CurrencyController::getBalance(), c.afterScore);
     }
