@@ -149,6 +149,10 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
         if (const char* home = std::getenv("HOME")) oldHome = home;
         setenv("HOME", (dir + "/data").c_str(), 1);
+        // No service settings: the online service stays off.
+        if (const char* settings = std::getenv("RUVU_SERVICE_SETTINGS")) oldSettings = settings;
+        hadSettings = std::getenv("RUVU_SERVICE_SETTINGS") != nullptr;
+        setenv("RUVU_SERVICE_SETTINGS", (dir + "/data/no-service.conf").c_str(), 1);
 
         ct::resetEngine();
         CCLogSetQuiet(true);
@@ -172,6 +176,10 @@ protected:
             unsetenv("HOME");
         else
             setenv("HOME", oldHome.c_str(), 1);
+        if (hadSettings)
+            setenv("RUVU_SERVICE_SETTINGS", oldSettings.c_str(), 1);
+        else
+            unsetenv("RUVU_SERVICE_SETTINGS");
         std::filesystem::remove_all(dir);
     }
 
@@ -196,12 +204,22 @@ protected:
         return true;
     }
 
+    // The stroke values of the bubbles still on the hole.
+    int bubbleValue() {
+        int sum = 0;
+        for (PowerSprite* bubble : ct::findNodesOfClass<PowerSprite>(ct::runningScene())) sum += bubble->getPowerValue();
+        return sum;
+    }
+
     // Runs until the ball can be struck from rest, or the hole is finished. False on neither
     // within the time.
     bool untilStrikable(float seconds) {
         int still = 0;
         for (float t = 0; t < seconds; t += ct::kFrame) {
             if (state()->getIsFinished()) return true;
+            bool notice = first<WaterHazardLayer>() != nullptr;  // out of bounds is one too
+            if (notice && !noticeUp) ++penalties;
+            noticeUp = notice;
             dismissTip();
             BikeSprite* ball = state()->getBikeSprite();
             b2Body* body = ball ? ball->getb2body() : nullptr;
@@ -276,10 +294,13 @@ protected:
         OverlayLayer* hud = first<OverlayLayer>();
         EXPECT_NE(hud, nullptr) << "no heads-up display";
         if (!hud) return -1;
+        penalties = 0;
+        noticeUp = false;
         ShotModel drive{0.45, 1.25};
         ShotModel putt{0.005, 2.0};
         float lift = 45;  // elevation of the drive above the ground line
         int taken = 0;    // strokes the player made
+        const int bubblesAtStart = bubbleValue();
         while (!state()->getIsFinished()) {
             if (!untilStrikable(120)) {
                 ADD_FAILURE() << "the ball did not come to rest before stroke " << state()->getLevelShotsTaken() + 1
@@ -337,13 +358,21 @@ protected:
                 if (travelled > 0) lift = std::max(45.0f, lift - 5.0f);
             }
         }
-        // The hole's count: the strokes played plus penalties, less the stroke bubbles collected.
-        if (verbose) std::cout << "  " << taken << " strokes played, " << state()->getLevelShotsTaken() << " counted" << std::endl;
+        // The hole's count: the strokes played, a stroke for each ball in water or out, and the
+        // stroke bubbles the ball went through.
+        int bubbles = bubblesAtStart - bubbleValue();
+        if (verbose)
+            std::cout << "  " << taken << " strokes played, " << penalties << " penalties, bubbles " << bubbles << ": "
+                      << state()->getLevelShotsTaken() << " counted" << std::endl;
+        EXPECT_EQ(state()->getLevelShotsTaken(), taken + penalties + bubbles) << "the hole's stroke count";
         return state()->getLevelShotsTaken();
     }
 
+    int penalties = 0;
+    bool noticeUp = false;
     bool verbose = std::getenv("GAME_FLOW_VERBOSE") != nullptr;
-    std::string dir, oldCwd, oldHome;
+    std::string dir, oldCwd, oldHome, oldSettings;
+    bool hadSettings = false;
     AppDelegate* app = nullptr;
 };
 
