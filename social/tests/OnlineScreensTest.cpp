@@ -617,3 +617,15 @@ TEST_F(OnlineFlowsTest, ProfileSavesThroughTheServiceAndShowsItsVerdict) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(OnlineFlowsTest, HomeOpensTheOnlineHubWhileTheServiceIsOn) {
+    frametest::writePng(resources + "/button-social.png", 150, 60);
+    frametest::writePng(resources + "/button-challenge.png", 150, 60);
+    show<HomeScene>();
+    MenuItemSprite* online = button(HomeLayer::kAwards);
+    ASSERT_NE(online, nullptr);
+    tapAndStep(online);
+    EXPECT_NE(dynamic_cast<SocialScene*>(fadeTarget()), nullptr);
+}
+}  // namespace
