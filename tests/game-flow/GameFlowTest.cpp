@@ -288,6 +288,8 @@ protected:
         ASSERT_FALSE(hud->getIsArmed());
     }
 
+    void playFirstCourse(struct Round& round);
+
     // Plays the hole in the running game scene until the ball drops; returns the strokes.
     int playHole(int hole) {
         SCOPED_TRACE("hole " + std::to_string(hole));
@@ -376,13 +378,21 @@ protected:
     AppDelegate* app = nullptr;
 };
 
-TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResult) {
-    // Start-up screen, intro, home.
-    ct::stepFrame();
-    ASSERT_NE(dynamic_cast<InitScene*>(ct::runningScene()), nullptr);
-    ASSERT_TRUE(ct::runUntil([] { return showing<IntroScene>(); }, 3.0f)) << "no intro after the start-up screen";
-    ASSERT_TRUE(ct::runUntil([] { return showing<HomeScene>(); }, 10.0f)) << "no home screen after the intro";
-    ct::runFor(0.5f);
+// What one round of the course left behind.
+struct Round {
+    std::string course;
+    int total = 0;
+    int balanceBefore = 0, balanceAfter = 0;
+    std::set<std::string> awardsBefore, awardsAfter;
+    int resultGrant = 0;  // the Ruvu Zir banners of the result
+};
+
+// From the home screen through the menus to the first course of the first pack in campaign
+// mode, its nine holes and its result, back to the home screen.
+void GameFlowTest::playFirstCourse(Round& round) {
+    ASSERT_TRUE(showing<HomeScene>());
+    round.balanceBefore = CurrencyController::getBalance();
+    round.awardsBefore = unlockedAwards();
 
     // Home -> course packs -> the first pack's courses -> campaign -> power-up bag -> tee off.
     tapThrough(buttonTagged(HomeLayer::kPlay));
@@ -402,9 +412,6 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResult) {
     ASSERT_NE(bag->getTeeOffButton(), nullptr);
     ct::tap(bag->getTeeOffButton());
 
-    std::string course;
-    int total = 0;
-    std::set<std::string> awardsBefore = unlockedAwards();
     int balanceBeforeResult = 0;
     std::set<std::string> awardsBeforeResult;
     for (int hole = 1; hole <= kHoles; ++hole) {
@@ -412,12 +419,12 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResult) {
         ASSERT_TRUE(ct::runUntil([] { return showing<GameScene>() && GameState::instance()->getBikeSprite(); }, 10.0f))
             << "hole " << hole << " did not open";
         EXPECT_EQ(state()->getCurrentLevel(), "Level" + std::to_string(hole));
-        if (hole == 1) course = state()->getCurrentWorld();
-        EXPECT_EQ(state()->getCurrentWorld(), course);
+        if (hole == 1) round.course = state()->getCurrentWorld();
+        EXPECT_EQ(state()->getCurrentWorld(), round.course);
         int strokes = playHole(hole);
         ASSERT_GE(strokes, 0) << "hole " << hole << " was not finished";
-        total += strokes;
-        std::cout << course << " hole " << hole << ": " << strokes << " strokes" << std::endl;
+        round.total += strokes;
+        std::cout << round.course << " hole " << hole << ": " << strokes << " strokes" << std::endl;
 
         // The hole's dialog, then the scorecard.
         ASSERT_TRUE(ct::runUntil([] { return first<LevelFinishedLayer>() != nullptr; }, 5.0f));
@@ -447,33 +454,81 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResult) {
     }
     if (verbose)
         for (const std::string& text : banners) std::cout << "  banner: " << text << std::endl;
-    CCString world(course);
-    EXPECT_EQ(DataController::getScoreForWorld(&world)->toInt(), total) << "the stored best total";
-
-    int granted = 0;
     for (const std::string& text : banners)
-        if (text.find("You get 10 Ruvu Zir") != std::string::npos) granted += 10;
-    std::set<std::string> awardsAfter = unlockedAwards();
-    for (const std::string& award : awardsAfter)
+        if (text.find("You get 10 Ruvu Zir") != std::string::npos) round.resultGrant += 10;
+    round.awardsAfter = unlockedAwards();
+    round.balanceAfter = CurrencyController::getBalance();
+    int granted = round.resultGrant;
+    for (const std::string& award : round.awardsAfter)
         if (!awardsBeforeResult.count(award)) granted += DataController::getBuxValueForAchievement(award.c_str());
-    EXPECT_EQ(CurrencyController::getBalance(), balanceBeforeResult + granted) << "the Ruvu Zir the result granted";
-
-    // Every award earned on the way is in the stored file once.
-    CCUserDefault::sharedUserDefault()->flush();
-    std::string file = readFile(dir + "/data/UserDefault.xml");
-    ASSERT_FALSE(file.empty()) << "nothing stored";
-    for (const std::string& award : awardsAfter) {
-        if (awardsBefore.count(award)) continue;
-        EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
-    }
-    std::cout << "course " << course << ": " << total << " strokes (par "
-              << DataController::getTotalParForWorld(&world) << "), " << awardsAfter.size() - awardsBefore.size()
-              << " awards, " << granted << " Ruvu Zir granted by the result" << std::endl;
+    EXPECT_EQ(round.balanceAfter, balanceBeforeResult + granted) << "the Ruvu Zir the result granted";
 
     FinishedLayer* result = first<FinishedLayer>();
     ASSERT_NE(result, nullptr);
     tapThrough(result->getContinueButton());
     EXPECT_TRUE(ct::runUntil([] { return showing<HomeScene>(); }, 3.0f)) << "the result leads home";
+}
+
+// Every award unlocked in the round paid its Ruvu Zir once, with the result's own grants on top:
+// nothing else moved the balance.
+void expectBalanceAccounted(const Round& round) {
+    int expected = round.balanceBefore + round.resultGrant;
+    for (const std::string& award : round.awardsAfter)
+        if (!round.awardsBefore.count(award)) expected += DataController::getBuxValueForAchievement(award.c_str());
+    EXPECT_EQ(round.balanceAfter, expected) << "the balance over the round";
+}
+
+TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResultTwice) {
+    // Start-up screen, intro, home.
+    ct::stepFrame();
+    ASSERT_NE(dynamic_cast<InitScene*>(ct::runningScene()), nullptr);
+    ASSERT_TRUE(ct::runUntil([] { return showing<IntroScene>(); }, 3.0f)) << "no intro after the start-up screen";
+    ASSERT_TRUE(ct::runUntil([] { return showing<HomeScene>(); }, 10.0f)) << "no home screen after the intro";
+    ct::runFor(0.5f);
+
+    Round one;
+    {
+        SCOPED_TRACE("first round");
+        playFirstCourse(one);
+    }
+    if (HasFatalFailure()) return;
+    CCString world(one.course);
+    const int par = DataController::getTotalParForWorld(&world);
+    EXPECT_EQ(DataController::getScoreForWorld(&world)->toInt(), one.total) << "the stored best total";
+    expectBalanceAccounted(one);
+    EXPECT_GT(one.balanceAfter, one.balanceBefore);
+
+    // Every award earned on the way is in the stored file once.
+    CCUserDefault::sharedUserDefault()->flush();
+    std::string file = readFile(dir + "/data/UserDefault.xml");
+    ASSERT_FALSE(file.empty()) << "nothing stored";
+    for (const std::string& award : one.awardsAfter)
+        if (!one.awardsBefore.count(award))
+            EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
+    std::cout << "course " << one.course << ": " << one.total << " strokes (par " << par << "), "
+              << one.awardsAfter.size() - one.awardsBefore.size() << " awards, Ruvu Zir " << one.balanceBefore
+              << " -> " << one.balanceAfter << std::endl;
+
+    // Played again from the home screen: the best total is the better of the two, the awards
+    // already held pay nothing again and are still stored once.
+    Round two;
+    {
+        SCOPED_TRACE("second round");
+        playFirstCourse(two);
+    }
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(two.course, one.course);
+    EXPECT_EQ(DataController::getScoreForWorld(&world)->toInt(), std::min(one.total, two.total))
+        << "the stored best total after a second round";
+    expectBalanceAccounted(two);
+    for (const std::string& award : one.awardsAfter) EXPECT_TRUE(two.awardsAfter.count(award)) << "award " << award;
+    CCUserDefault::sharedUserDefault()->flush();
+    file = readFile(dir + "/data/UserDefault.xml");
+    for (const std::string& award : two.awardsAfter)
+        if (!two.awardsBefore.count(award) || !one.awardsBefore.count(award))
+            EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
+    std::cout << "again: " << two.total << " strokes, " << two.awardsAfter.size() - two.awardsBefore.size()
+              << " new awards, Ruvu Zir " << two.balanceBefore << " -> " << two.balanceAfter << std::endl;
 }
 
 }  // namespace
