@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +56,9 @@ namespace ct = cocos2d::testing;
 namespace {
 
 const int kHoles = 9;
+
+std::mutex logMutex;
+std::string missingLog;
 const int kStrokeCap = 30;  // per hole; a hole not finished within it fails the test
 
 template <class T>
@@ -155,6 +159,18 @@ protected:
         setenv("RUVU_SERVICE_SETTINGS", (dir + "/data/no-service.conf").c_str(), 1);
 
         ct::resetEngine();
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            missingLog.clear();
+        }
+        // Lines telling of a picture, frame, sound or font the game could not find.
+        CCLogSetSink([](const std::string& line) {
+            for (const char* sign : {"cannot", "not found", "without a"})
+                if (line.find(sign) != std::string::npos) {
+                    std::lock_guard<std::mutex> lock(logMutex);
+                    missingLog += line + "\n";
+                }
+        });
         CCLogSetQuiet(true);
         DataController::resetForTests();
         bps_initialize();
@@ -169,6 +185,7 @@ protected:
         DataController::resetForTests();
         delete app;
         ct::resetEngine();
+        CCLogSetSink(nullptr);
         CCLogSetQuiet(false);
         bps_shutdown();
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd;
@@ -258,17 +275,14 @@ protected:
         if (ball->getIsOnGreen()) return;  // the putter aims at the flag itself
         float now = ball->getShotAngle();
         if (std::abs(now - angle) < 1.0f) return;
+        // The left button turns the aim up and back at 60 degrees a second, the right one down.
         MenuItemSprite* button = angle < now ? hud->getLeftButton() : hud->getRightButton();
+        const float sign = angle < now ? -1.0f : 1.0f;
         ct::press(button);
-        for (int i = 0; i < 600 && std::abs(ball->getShotAngle() - angle) >= 1.0f; ++i) {
-            float before = ball->getShotAngle();
-            ct::stepFrame();
-            // Stop when the next frame would pass it.
-            if ((angle < now && ball->getShotAngle() <= angle) || (angle > now && ball->getShotAngle() >= angle)) break;
-            if (std::abs(ball->getShotAngle() - angle) < std::abs(before - ball->getShotAngle()) * 0.5f) break;
-        }
+        for (int i = 0; i < 600 && sign * (angle - ball->getShotAngle()) > 0.5f; ++i) ct::stepFrame();
         CCPoint at = ct::viewCentreOf(button);
         ct::release(at.x, at.y);
+        EXPECT_NEAR(ball->getShotAngle(), angle, 1.5f) << "the aim buttons turned the aim";
     }
 
     // Go tapped to arm, then again once the swinging arrow stands for the power.
@@ -300,7 +314,7 @@ protected:
         noticeUp = false;
         ShotModel drive{0.45, 1.25};
         ShotModel putt{0.005, 2.0};
-        float lift = 45;  // elevation of the drive above the ground line
+        float lift = 40;  // elevation of the drive above the ground line
         int taken = 0;    // strokes the player made
         const int bubblesAtStart = bubbleValue();
         while (!state()->getIsFinished()) {
@@ -357,7 +371,7 @@ protected:
                 model.learn(used, std::max(travelled, 0.1));
             } else {
                 model.learn(used, std::abs(travelled));
-                if (travelled > 0) lift = std::max(45.0f, lift - 5.0f);
+                if (travelled > 0) lift = std::max(40.0f, lift - 5.0f);
             }
         }
         // The hole's count: the strokes played, a stroke for each ball in water or out, and the
@@ -527,6 +541,10 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResultTwice) {
     for (const std::string& award : two.awardsAfter)
         if (!two.awardsBefore.count(award) || !one.awardsBefore.count(award))
             EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        EXPECT_EQ(missingLog, "") << "everything the game names is in the generated assets";
+    }
     std::cout << "again: " << two.total << " strokes, " << two.awardsAfter.size() - two.awardsBefore.size()
               << " new awards, Ruvu Zir " << two.balanceBefore << " -> " << two.balanceAfter << std::endl;
 }
