@@ -120,7 +120,7 @@ std::set<std::string> unlockedAwards() {
 }
 
 // How far shots of a power travel, learnt from the shots played: distance = k * power^e. Drives
-// and putts are learnt apart (the putter's strike grows otherwise).
+// and putts are learnt apart (a putt's strike grows linearly with the power).
 struct ShotModel {
     double k;
     double exponent;
@@ -129,11 +129,13 @@ struct ShotModel {
     void learn(double power, double distance) {
         if (distance <= 0.05 || power <= 0.5) return;
         double seen = distance / std::pow(power, exponent);
-        // The first shot replaces the guess; later ones are averaged in (in the log).
+        // The first shot replaces the guess; later ones are averaged in (geometric mean).
         k = samples == 0 ? seen : std::exp((std::log(k) * samples + std::log(seen)) / (samples + 1));
         samples = std::min(samples + 1, 4);
     }
 };
+
+struct Round;
 
 class GameFlowTest : public ::testing::Test {
 protected:
@@ -302,7 +304,7 @@ protected:
         ASSERT_FALSE(hud->getIsArmed());
     }
 
-    void playFirstCourse(struct Round& round);
+    void playFirstCourse(Round& round);
 
     // Plays the hole in the running game scene until the ball drops; returns the strokes.
     int playHole(int hole) {
