@@ -518,9 +518,11 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResultTwice) {
     CCUserDefault::sharedUserDefault()->flush();
     std::string file = readFile(dir + "/data/UserDefault.xml");
     ASSERT_FALSE(file.empty()) << "nothing stored";
-    for (const std::string& award : one.awardsAfter)
-        if (!one.awardsBefore.count(award))
+    for (const std::string& award : one.awardsAfter) {
+        if (!one.awardsBefore.count(award)) {
             EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
+        }
+    }
     std::cout << "course " << one.course << ": " << one.total << " strokes (par " << par << "), "
               << one.awardsAfter.size() - one.awardsBefore.size() << " awards, Ruvu Zir " << one.balanceBefore
               << " -> " << one.balanceAfter << std::endl;
@@ -540,9 +542,11 @@ TEST_F(GameFlowTest, FromStartUpThroughTheFirstCourseToItsResultTwice) {
     for (const std::string& award : one.awardsAfter) EXPECT_TRUE(two.awardsAfter.count(award)) << "award " << award;
     CCUserDefault::sharedUserDefault()->flush();
     file = readFile(dir + "/data/UserDefault.xml");
-    for (const std::string& award : two.awardsAfter)
-        if (!two.awardsBefore.count(award) || !one.awardsBefore.count(award))
+    for (const std::string& award : two.awardsAfter) {
+        if (!two.awardsBefore.count(award) || !one.awardsBefore.count(award)) {
             EXPECT_EQ(occurrences(file, "key=\"Ach" + award + "\""), 1) << "award " << award;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(logMutex);
         EXPECT_EQ(missingLog, "") << "everything the game names is in the generated assets";
