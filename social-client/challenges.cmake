@@ -30,58 +30,23 @@ if(TARGET socialclient_challenges_tests)
   target_include_directories(socialclient_challenges_tests PRIVATE ${SC_CHALLENGES_DIR}/tests/models)
 endif()
 
-# Against the local service on 127.0.0.1 (also run under ThreadSanitizer).
-ruvu_add_gtest(socialclient_challenges_e2e_tests
-  SOURCES
-    ${SC_CHALLENGES_TESTS}/challenges_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/challenges_family.cpp
-  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-if(TARGET socialclient_challenges_e2e_tests)
-  target_include_directories(socialclient_challenges_e2e_tests PRIVATE
-    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-endif()
+# Against the local service on 127.0.0.1 (also run under ThreadSanitizer): one test per
+# family, its client test next to the service family it drives.
+function(sc_challenges_add_e2e name test_source family_source)
+  ruvu_add_gtest(${name}
+    SOURCES
+      ${SC_CHALLENGES_TESTS}/${test_source}
+      ${CMAKE_SOURCE_DIR}/tests/service/${family_source}
+    LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
+    LABELS tsan)
+  if(TARGET ${name})
+    target_include_directories(${name} PRIVATE
+      ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
+  endif()
+endfunction()
 
-ruvu_add_gtest(socialclient_rankings_e2e_tests
-  SOURCES
-    ${SC_CHALLENGES_TESTS}/rankings_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/rankings_family.cpp
-  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-if(TARGET socialclient_rankings_e2e_tests)
-  target_include_directories(socialclient_rankings_e2e_tests PRIVATE
-    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-endif()
-
-ruvu_add_gtest(socialclient_games_e2e_tests
-  SOURCES
-    ${SC_CHALLENGES_TESTS}/games_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/games_family.cpp
-  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-if(TARGET socialclient_games_e2e_tests)
-  target_include_directories(socialclient_games_e2e_tests PRIVATE
-    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-endif()
-
-ruvu_add_gtest(socialclient_activities_e2e_tests
-  SOURCES
-    ${SC_CHALLENGES_TESTS}/activities_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/activities_family.cpp
-  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-if(TARGET socialclient_activities_e2e_tests)
-  target_include_directories(socialclient_activities_e2e_tests PRIVATE
-    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-endif()
-
-ruvu_add_gtest(socialclient_messages_e2e_tests
-  SOURCES
-    ${SC_CHALLENGES_TESTS}/messages_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/messages_family.cpp
-  LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-if(TARGET socialclient_messages_e2e_tests)
-  target_include_directories(socialclient_messages_e2e_tests PRIVATE
-    ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-endif()
+sc_challenges_add_e2e(socialclient_challenges_e2e_tests challenges_e2e_test.cpp challenges_family.cpp)
+sc_challenges_add_e2e(socialclient_rankings_e2e_tests rankings_e2e_test.cpp rankings_family.cpp)
+sc_challenges_add_e2e(socialclient_games_e2e_tests games_e2e_test.cpp games_family.cpp)
+sc_challenges_add_e2e(socialclient_activities_e2e_tests activities_e2e_test.cpp activities_family.cpp)
+sc_challenges_add_e2e(socialclient_messages_e2e_tests messages_e2e_test.cpp messages_family.cpp)

@@ -6,7 +6,7 @@
 #include "sc_client.h"
 #include "sc_score.h"
 #include "sc_session.h"
-#include "test_support.h"
+#include "service_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,86 +23,24 @@ using ruvu::service::Script;
 
 namespace {
 
-const char* kGameId = "5b0e2c4d-1a3f-4e6b-8c7d-9e0f1a2b3c4d";
-const char* kGameSecret = "bW9kZWxzLXRlc3QtZ2FtZS1zZWNyZXQtZm9yLXNjb3Jlcw";
+using scmodel::onComplete;
+using scmodel::script;
 
-struct Completion {
-    std::vector<SC_Error_t> statuses;
-};
-void onComplete(void* cookie, SC_Error_t status) { static_cast<Completion*>(cookie)->statuses.push_back(status); }
-
-// A script for the next matching message, with an HTTP status or an ext status.
-Script script(const std::string& channel, const std::string& method, int httpStatus = 0,
-              const char* extStatus = nullptr) {
-    Script s;
-    s.channel = channel;
-    s.method = method;
-    s.httpStatus = httpStatus;
-    if (extStatus) s.extStatus = std::string(extStatus);
-    return s;
-}
-
-class ScoresTest : public ::testing::Test {
+class ScoresTest : public scmodel::ServiceTest {
 protected:
+    void addFamilies(Emulator& e) override { ruvu::service::addScoresFamily(e); }
+
     void SetUp() override {
-        char pattern[] = "/tmp/sc-scores-e2e-XXXXXX";
-        dir = mkdtemp(pattern);
-        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        writeFile(dir + "/pps/services/private/deviceproperties",
-                  "@deviceproperties\ndevicepin::PIN2\ndeviceserialnumber::SERIAL2\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
-        config.basicUser = "m1234567890abcdefghijklmnopqrstu";
-        config.basicPassword = "q1234567890abcdefghijklmnopqrstu";
-        config.bodyKey = "M0d3lsK3yM0d3ls9";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
-        emulator = std::make_unique<Emulator>(config);
-        ASSERT_TRUE(emulator->start()) << emulator->error();
-        ruvu::service::addScoresFamily(*emulator);
-        writeFile(dir + "/service.conf", "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                                             "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
-                                             config.bodyKey + "\nca_file = " + sctest::certDir() + "/ca.pem\n");
-        setenv("RUVU_SERVICE_SETTINGS", (dir + "/service.conf").c_str(), 1);
-        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
-        SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
-        init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
-        ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+        ServiceTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(SC_Client_CreateScoresController(client, &scores, onComplete, &completion), SC_OK);
         ASSERT_EQ(SC_Client_CreateScoreController(client, &submitter, onComplete, &completion), SC_OK);
     }
 
-    void TearDown() override {
-        if (client) runFor(20);
+    void releaseControllers() override {
         SC_ScoresController_Release(scores);
         SC_ScoreController_Release(submitter);
-        SC_Client_Release(client);
-        emulator->stop();
-        bps_shutdown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-        unsetenv("RUVU_SERVICE_SETTINGS");
-        unsetenv("RUVU_PPS_ROOT");
     }
-
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-        std::ofstream(path) << text;
-    }
-
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
-        }
-        return true;
-    }
-    void runFor(int ms) { runUntil([] { return false; }, ms); }
-    bool callbacks(size_t n) { return runUntil([&] { return completion.statuses.size() >= n; }); }
 
     // Leaderboard rows of other players, best first: results 1000, 990, ...
     void seedRows(int count, int mode = 0) {
@@ -139,10 +77,9 @@ protected:
         return out;
     }
 
-    std::string dir;
-    EmulatorConfig config;
-    std::unique_ptr<Emulator> emulator;
-    SC_InitData init{};
+    SC_ScoresController* scores = nullptr;
+    SC_ScoreController* submitter = nullptr;
+};
     SC_Client* client = nullptr;
     SC_ScoresController* scores = nullptr;
     SC_ScoreController* submitter = nullptr;
