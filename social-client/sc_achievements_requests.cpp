@@ -4,6 +4,7 @@
 #include "sc_achievements_controller.h"
 #include "sc_award_json_array.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSubmitSource[] = "sc_achievements_submit_request.c";
 
@@ -39,7 +40,6 @@ void loadDestroy(SC_AchievementsLoadRequest* r) {
     SC_Request_ImplDestroy(&r->base);
 }
 
-int loadMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
 SC_Error_t loadChannel(SC_Request* r, SC_String** out) { return achievementsChannel(loadRequest(r)->session, out); }
 
 SC_Error_t loadAppendData(SC_Request* base, SC_JSONBuilder* b) {
@@ -119,7 +119,7 @@ SC_Error_t loadValidate(SC_Request* base) {
 
 const SC_Request_vmt kLoadVmt = {
     {SC_DESTROY_ENTRY(loadDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, loadMethod, loadChannel, loadAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, loadChannel, loadAppendData,
     loadParseData, loadValidate,
 };
 SC_TypeInfo kLoadTypeInfo = {"SC_AchievementsLoadRequest", nullptr, nullptr};
@@ -142,7 +142,6 @@ void submitDestroy(SC_AchievementsSubmitRequest* r) {
     SC_Request_ImplDestroy(&r->base);
 }
 
-int submitMethod(SC_Request*) { return SC_REQUEST_METHOD_POST; }
 SC_Error_t submitChannel(SC_Request* r, SC_String** out) { return achievementsChannel(submitRequest(r)->session, out); }
 
 SC_Error_t submitAppendData(SC_Request* base, SC_JSONBuilder* b) {
@@ -198,7 +197,8 @@ SC_Error_t submitValidate(SC_Request* base) {
 
 const SC_Request_vmt kSubmitVmt = {
     {SC_DESTROY_ENTRY(submitDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, submitMethod, submitChannel, submitAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, submitChannel,
+    submitAppendData,
     submitParseData, submitValidate,
 };
 SC_TypeInfo kSubmitTypeInfo = {"SC_AchievementsSubmitRequest", nullptr, nullptr};
@@ -208,11 +208,9 @@ SC_TypeInfo kSubmitTypeInfo = {"SC_AchievementsSubmitRequest", nullptr, nullptr}
 SC_Error_t SC_AchievementsLoadRequest_New(SC_Request** out, SC_Session* session, SC_AwardsBundle* bundle,
                                           const char* userIdentifier, SC_RequestCallback_t callback, void* context) {
     if (!out || !session || !bundle) return SC_INVALID_ARGUMENT;
-    auto* r = static_cast<SC_AchievementsLoadRequest*>(SC_Object_Alloc(sizeof(SC_AchievementsLoadRequest)));
+    auto* r = static_cast<SC_AchievementsLoadRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_AchievementsLoadRequest), &kLoadVmt, &kLoadTypeInfo, callback, context, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kLoadVmt.object, &kLoadTypeInfo);
-    SC_Request_Initialize(&r->base, callback, context, SC_REQUEST_FLAG_HAS_DATA);
     r->session = SC_Session_Retain(session);
     r->bundle = SC_AwardsBundle_Retain(bundle);
     SC_Error_t rc = SC_AchievementList_New(&r->parsed, 10, 10);
@@ -233,11 +231,9 @@ SC_AchievementList* SC_AchievementsLoadRequest_GetAchievements(SC_Request* reque
 SC_Error_t SC_AchievementsSubmitRequest_New(SC_Request** out, SC_Session* session, SC_Achievement* achievement,
                                             SC_RequestCallback_t callback, void* context) {
     if (!out || !session || !achievement) return SC_INVALID_ARGUMENT;
-    auto* r = static_cast<SC_AchievementsSubmitRequest*>(SC_Object_Alloc(sizeof(SC_AchievementsSubmitRequest)));
+    auto* r = static_cast<SC_AchievementsSubmitRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_AchievementsSubmitRequest), &kSubmitVmt, &kSubmitTypeInfo, callback, context, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kSubmitVmt.object, &kSubmitTypeInfo);
-    SC_Request_Initialize(&r->base, callback, context, SC_REQUEST_FLAG_HAS_DATA);
     r->session = SC_Session_Retain(session);
     r->achievement = SC_Achievement_Retain(achievement);
     SC_Object_CreationHook(r);

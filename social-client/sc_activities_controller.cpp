@@ -4,6 +4,7 @@
 #include "sc_client.h"
 #include "sc_game.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_activities_controller.c";
 
@@ -34,15 +35,6 @@ void activitiesRequestDestroy(SC_ActivitiesRequest* r) {
     SC_Request_ImplDestroy(&r->base);
 }
 
-int activitiesMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
-
-bool safePathPart(const char* text) {
-    if (!text || !*text || PAL_StrStr(text, "..")) return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
-    return true;
-}
-
 SC_Error_t activitiesChannel(SC_Request* base, SC_String** out) {
     SC_ActivitiesRequest* r = activitiesRequest(base);
     if (r->kind == kCommunity) return SC_String_New(out, "/service/activities");
@@ -53,7 +45,7 @@ SC_Error_t activitiesChannel(SC_Request* base, SC_String** out) {
         id = r->user ? SC_User_GetIdentifier(r->user) : nullptr;
         if (!id && r->user == SC_User_GetSessionUser(r->session)) return SC_NOT_AUTHENTICATED;
     }
-    if (!id || !safePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
+    if (!id || !SC_RequestKit_IsSafePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
     SC_StringBuffer* buffer = nullptr;
     SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
     if (rc != SC_OK) return rc;
@@ -65,8 +57,6 @@ SC_Error_t activitiesChannel(SC_Request* base, SC_String** out) {
     SC_StringBuffer_Delete(buffer);
     return rc;
 }
-
-SC_Error_t noData(SC_Request*, SC_JSONBuilder*) { return SC_OK; }
 
 SC_Error_t dataScope(SC_JSONParser* parser, void* context, int event, int) {
     SC_ActivitiesRequest* r = activitiesRequest(context);
@@ -128,14 +118,10 @@ SC_Error_t activitiesParseData(SC_Request* base, SC_JSONParser* parser) {
     return SC_JSONParser_PushDelegate(parser, &kDataDelegate, r);
 }
 
-SC_Error_t activitiesValidate(SC_Request* base) {
-    return base->extStatus == 200 || base->extStatus == 201 ? SC_OK : SC_UNEXPECTED_STATUS;
-}
-
 const SC_Request_vmt kActivitiesRequestVmt = {
     {SC_DESTROY_ENTRY(activitiesRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, activitiesMethod, activitiesChannel, noData,
-    activitiesParseData, activitiesValidate,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, activitiesChannel,
+    SC_RequestKit_NoData, activitiesParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kActivitiesRequestTypeInfo = {"SC_ActivitiesRequest", nullptr, nullptr};
 
@@ -151,11 +137,9 @@ void onActivitiesCompleted(void* context, SC_Error_t status) {
 
 SC_Error_t load(SC_ActivitiesController* c, int kind, SC_String* game, SC_User* user) {
     if (!c) return SC_INVALID_ARGUMENT;
-    auto* r = static_cast<SC_ActivitiesRequest*>(SC_Object_Alloc(sizeof(SC_ActivitiesRequest)));
+    auto* r = static_cast<SC_ActivitiesRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_ActivitiesRequest), &kActivitiesRequestVmt, &kActivitiesRequestTypeInfo, onActivitiesCompleted, c, 0));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kActivitiesRequestVmt.object, &kActivitiesRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onActivitiesCompleted, c, 0);
     r->kind = kind;
     r->game = SC_String_Retain(game);
     r->user = SC_User_Retain(user);
@@ -186,14 +170,9 @@ SC_Error_t SC_ActivitiesController_New(SC_ActivitiesController** out, SC_Session
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, ActivitiesController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_ActivitiesController* SC_ActivitiesController_Retain(SC_ActivitiesController* c) {

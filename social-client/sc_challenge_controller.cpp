@@ -4,6 +4,7 @@
 
 #include "sc_challenge.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 namespace {
 
@@ -31,19 +32,11 @@ void submitRequestDestroy(SC_ChallengeSubmitRequest* r) {
 
 int submitMethod(SC_Request* base) { return submitRequest(base)->update ? SC_REQUEST_METHOD_PUT : SC_REQUEST_METHOD_POST; }
 
-// An identifier that would change the channel's path is refused.
-bool safePathPart(const char* text) {
-    if (!text || !*text || std::strstr(text, "..")) return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
-    return true;
-}
-
 SC_Error_t submitChannel(SC_Request* base, SC_String** out) {
     SC_ChallengeSubmitRequest* r = submitRequest(base);
     SC_String* id = SC_Challenge_GetIdentifier(r->challenge);
-    if (!r->game || !safePathPart(SC_String_GetData(r->game))) return SC_INVALID_STATE;
-    if (r->update && (!id || !safePathPart(SC_String_GetData(id)))) return SC_INVALID_ARGUMENT;
+    if (!r->game || !SC_RequestKit_IsSafePathPart(SC_String_GetData(r->game))) return SC_INVALID_STATE;
+    if (r->update && (!id || !SC_RequestKit_IsSafePathPart(SC_String_GetData(id)))) return SC_INVALID_ARGUMENT;
     SC_StringBuffer* buffer = nullptr;
     SC_Error_t rc = SC_StringBuffer_New(&buffer, 120, 50);
     if (rc != SC_OK) return rc;
@@ -94,14 +87,10 @@ SC_Error_t submitParseData(SC_Request* r, SC_JSONParser* parser) {
     return SC_JSONObjectBinding_New(&binding, r, parser, kSubmitDataFields, SC_JSON_BINDING_DELETE_ON_POP);
 }
 
-SC_Error_t submitValidate(SC_Request* base) {
-    return base->extStatus == 200 || base->extStatus == 201 ? SC_OK : SC_UNEXPECTED_STATUS;
-}
-
 const SC_Request_vmt kSubmitRequestVmt = {
     {SC_DESTROY_ENTRY(submitRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, submitMethod, submitChannel, submitAppendData,
-    submitParseData, submitValidate,
+    submitParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kSubmitRequestTypeInfo = {"SC_ChallengeSubmitRequest", nullptr, nullptr};
 SC_TypeInfo kUpdateRequestTypeInfo = {"SC_ChallengeUpdateRequest", nullptr, nullptr};
@@ -122,12 +111,12 @@ void onSubmitCompleted(void* context, SC_Error_t status) {
 
 SC_Error_t newSubmitRequest(SC_Request** out, SC_ChallengeController* c) {
     SC_Session* session = c->base.session;
-    auto* r = static_cast<SC_ChallengeSubmitRequest*>(SC_Object_Alloc(sizeof(SC_ChallengeSubmitRequest)));
+    bool update = SC_Challenge_GetIdentifier(c->challenge) != nullptr;
+    auto* r = static_cast<SC_ChallengeSubmitRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_ChallengeSubmitRequest), &kSubmitRequestVmt, update ? &kUpdateRequestTypeInfo : &kSubmitRequestTypeInfo,
+        onSubmitCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    r->update = SC_Challenge_GetIdentifier(c->challenge) != nullptr;
-    SC_Object_SetType(r, &kSubmitRequestVmt.object, r->update ? &kUpdateRequestTypeInfo : &kSubmitRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onSubmitCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
+    r->update = update;
     r->session = SC_Session_Retain(session);
     r->game = SC_String_Retain(SC_Session_GetGameIdentifier(session));
     r->challenge = SC_Challenge_Retain(c->challenge);
@@ -175,14 +164,9 @@ SC_Error_t SC_ChallengeController_New(SC_ChallengeController** out, SC_Session* 
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, ChallengeController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_ChallengeController* SC_ChallengeController_Retain(SC_ChallengeController* c) {

@@ -2,6 +2,7 @@
 // "/service/games/<game>/challenges") with its list reader, and the challenges controller.
 #include "sc_challenge.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_challenges_controller.c";
 
@@ -27,8 +28,6 @@ void challengesRequestDestroy(SC_ChallengesRequest* r) {
     SC_ChallengeList_Release(r->list);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int challengesMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
 
 SC_Error_t challengesChannel(SC_Request* base, SC_String** out) {
     SC_ChallengesRequest* r = challengesRequest(base);
@@ -157,7 +156,7 @@ SC_Error_t challengesValidate(SC_Request* base) { return base->extStatus == 200 
 
 const SC_Request_vmt kChallengesRequestVmt = {
     {SC_DESTROY_ENTRY(challengesRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, challengesMethod, challengesChannel,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, challengesChannel,
     challengesAppendData, challengesParseData, challengesValidate,
 };
 SC_TypeInfo kChallengesRequestTypeInfo = {"SC_ChallengesRequest", nullptr, nullptr};
@@ -178,11 +177,9 @@ void onChallengesCompleted(void* context, SC_Error_t status) {
 SC_Error_t load(SC_ChallengesController* c, int32_t searchList) {
     if (!c) return SC_INVALID_ARGUMENT;
     SC_Session* session = c->base.session;
-    auto* r = static_cast<SC_ChallengesRequest*>(SC_Object_Alloc(sizeof(SC_ChallengesRequest)));
+    auto* r = static_cast<SC_ChallengesRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_ChallengesRequest), &kChallengesRequestVmt, &kChallengesRequestTypeInfo, onChallengesCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kChallengesRequestVmt.object, &kChallengesRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onChallengesCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->game = SC_String_Retain(SC_Session_GetGameIdentifier(session));
     r->session = SC_Session_Retain(session);
     r->searchList = searchList;
@@ -215,14 +212,9 @@ SC_Error_t SC_ChallengesController_New(SC_ChallengesController** out, SC_Session
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, ChallengesController);
     self->mode = -1;
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_ChallengesController* SC_ChallengesController_Retain(SC_ChallengesController* c) {

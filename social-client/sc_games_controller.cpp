@@ -5,6 +5,7 @@
 #include "sc_client.h"
 #include "sc_game.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_games_controller.c";
 
@@ -40,21 +41,12 @@ void gamesRequestDestroy(SC_GamesRequest* r) {
     SC_Request_ImplDestroy(&r->base);
 }
 
-int gamesMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
-
-bool safePathPart(const char* text) {
-    if (!text || !*text || PAL_StrStr(text, "..")) return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == '/' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
-    return true;
-}
-
 SC_Error_t gamesChannel(SC_Request* base, SC_String** out) {
     SC_GamesRequest* r = gamesRequest(base);
     if (r->kind == 0) return SC_String_New(out, "/service/games/");
     SC_String* id = r->user ? SC_User_GetIdentifier(r->user) : nullptr;
     if (!id && r->user == SC_User_GetSessionUser(r->session)) return SC_NOT_AUTHENTICATED;
-    if (!id || !safePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
+    if (!id || !SC_RequestKit_IsSafePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
     SC_StringBuffer* buffer = nullptr;
     SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
     if (rc != SC_OK) return rc;
@@ -158,14 +150,11 @@ SC_Error_t gamesParseData(SC_Request* base, SC_JSONParser* parser) {
     return SC_JSONParser_PushDelegate(parser, &kDataDelegate, r);
 }
 
-SC_Error_t gamesValidate(SC_Request* base) {
-    return base->extStatus == 200 || base->extStatus == 201 ? SC_OK : SC_UNEXPECTED_STATUS;
-}
-
 const SC_Request_vmt kGamesRequestVmt = {
     {SC_DESTROY_ENTRY(gamesRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, gamesMethod, gamesChannel, gamesAppendData,
-    gamesParseData, gamesValidate,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, gamesChannel,
+    gamesAppendData,
+    gamesParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kGamesRequestTypeInfo = {"SC_GamesRequest", nullptr, nullptr};
 
@@ -190,11 +179,9 @@ SC_Error_t load(SC_GamesController* c, int32_t kind, int32_t list, SC_User* user
     // A range that cannot page and a list outside the table are refused.
     if (list < 0 || list > 4 || start < 0 || length < 1 || length == INT32_MAX) return SC_INVALID_ARGUMENT;
     if (kind == 1 && !user) user = SC_User_GetSessionUser(c->base.session);
-    auto* r = static_cast<SC_GamesRequest*>(SC_Object_Alloc(sizeof(SC_GamesRequest)));
+    auto* r = static_cast<SC_GamesRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_GamesRequest), &kGamesRequestVmt, &kGamesRequestTypeInfo, onGamesCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kGamesRequestVmt.object, &kGamesRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onGamesCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->kind = kind;
     r->user = SC_User_Retain(kind == 1 ? user : nullptr);
     r->listNumber = list;
@@ -239,14 +226,9 @@ SC_Error_t SC_GamesController_New(SC_GamesController** out, SC_Session* session,
     SC_OBJECT_SET_TYPE(self, GamesController);
     self->rangeLength = 25;
     self->deviceOnly = 1;
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_GamesController* SC_GamesController_Retain(SC_GamesController* c) {

@@ -7,6 +7,7 @@
 #include "sc_message.h"
 #include "sc_score.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ void messageRequestDestroy(SC_MessageRequest* r) {
     SC_Session_Release(r->session);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int messageMethod(SC_Request*) { return SC_REQUEST_METHOD_POST; }
 
 SC_Error_t messageChannel(SC_Request* base, SC_String** out) {
     SC_MessageRequest* r = messageRequest(base);
@@ -65,14 +64,11 @@ SC_Error_t messageParseData(SC_Request* r, SC_JSONParser* parser) {
     return SC_JSONObjectBinding_New(&binding, r, parser, kMessageDataFields, SC_JSON_BINDING_DELETE_ON_POP);
 }
 
-SC_Error_t messageValidate(SC_Request* base) {
-    return base->extStatus == 200 || base->extStatus == 201 ? SC_OK : SC_UNEXPECTED_STATUS;
-}
-
 const SC_Request_vmt kMessageRequestVmt = {
     {SC_DESTROY_ENTRY(messageRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, messageMethod, messageChannel, messageAppendData,
-    messageParseData, messageValidate,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, messageChannel,
+    messageAppendData,
+    messageParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kMessageRequestTypeInfo = {"SC_MessageRequest", nullptr, nullptr};
 
@@ -115,14 +111,9 @@ SC_Error_t SC_MessageController_New(SC_MessageController** out, SC_Session* sess
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, MessageController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_MessageController* SC_MessageController_Retain(SC_MessageController* c) {
@@ -172,11 +163,9 @@ SC_Error_t SC_MessageController_SubmitMessage(SC_MessageController* c, SC_Messag
     SC_Error_t rc = SC_Message_IsSubmitAllowed(message, &allowed);
     if (rc != SC_OK) return rc;
     if (!allowed) return SC_INVALID_STATE;
-    auto* r = static_cast<SC_MessageRequest*>(SC_Object_Alloc(sizeof(SC_MessageRequest)));
+    auto* r = static_cast<SC_MessageRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_MessageRequest), &kMessageRequestVmt, &kMessageRequestTypeInfo, onMessageCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kMessageRequestVmt.object, &kMessageRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onMessageCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->game = SC_String_Retain(SC_Session_GetGameIdentifier(c->base.session));
     r->message = SC_Message_Retain(message);
     r->session = SC_Session_Retain(c->base.session);

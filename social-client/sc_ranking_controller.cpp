@@ -3,6 +3,7 @@
 #include "sc_client.h"
 #include "sc_ranking.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_ranking_controller.c";
 
@@ -48,8 +49,6 @@ void rankingRequestDestroy(SC_RankingRequest* r) {
     SC_String_Release(r->country);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int rankingMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
 
 SC_Error_t rankingChannel(SC_Request* base, SC_String** out) {
     SC_RankingRequest* r = rankingRequest(base);
@@ -204,7 +203,8 @@ SC_Error_t rankingValidate(SC_Request* base) {
 
 const SC_Request_vmt kRankingRequestVmt = {
     {SC_DESTROY_ENTRY(rankingRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, rankingMethod, rankingChannel, rankingAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, rankingChannel,
+    rankingAppendData,
     rankingParseData, rankingValidate,
 };
 SC_TypeInfo kRankingRequestTypeInfo = {"SC_RankingRequest", nullptr, nullptr};
@@ -233,11 +233,9 @@ SC_Error_t startRanking(SC_RankingController* c, SC_User* user, SC_Score* score)
     SC_RankingController_Cancel(c);
     c->user = SC_User_Retain(user);
     c->score = SC_Score_Retain(score);
-    auto* r = static_cast<SC_RankingRequest*>(SC_Object_Alloc(sizeof(SC_RankingRequest)));
+    auto* r = static_cast<SC_RankingRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_RankingRequest), &kRankingRequestVmt, &kRankingRequestTypeInfo, onRankingCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kRankingRequestVmt.object, &kRankingRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onRankingCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->user = SC_User_Retain(user);
     r->score = SC_Score_Retain(score);
     r->game = SC_String_Retain(SC_Session_GetGameIdentifier(c->base.session));
@@ -279,14 +277,9 @@ SC_Error_t SC_RankingController_New(SC_RankingController** out, SC_Session* sess
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, RankingController);
     self->predefined = 1;
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_RankingController* SC_RankingController_Retain(SC_RankingController* c) {

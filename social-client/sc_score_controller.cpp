@@ -2,6 +2,7 @@
 #include "sc_client.h"
 #include "sc_score.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ void scoreRequestDestroy(SC_ScoreRequest* r) {
     SC_Score_Release(r->score);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int scoreMethod(SC_Request*) { return SC_REQUEST_METHOD_POST; }
 
 SC_Error_t scoreChannel(SC_Request* base, SC_String** out) {
     SC_String* game = SC_Session_GetGameIdentifier(scoreRequest(base)->session);
@@ -70,7 +69,8 @@ SC_Error_t scoreValidate(SC_Request* base) { return base->extStatus == 201 ? SC_
 
 const SC_Request_vmt kScoreRequestVmt = {
     {SC_DESTROY_ENTRY(scoreRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, scoreMethod, scoreChannel, scoreAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, scoreChannel,
+    scoreAppendData,
     scoreParseData, scoreValidate,
 };
 SC_TypeInfo kScoreRequestTypeInfo = {"SC_ScoreRequest", nullptr, nullptr};
@@ -84,11 +84,9 @@ void onScoreCompleted(void* context, SC_Error_t status) {
 }
 
 SC_Error_t newScoreRequest(SC_Request** out, SC_Session* session, SC_Score* score, SC_ScoreController* c) {
-    auto* r = static_cast<SC_ScoreRequest*>(SC_Object_Alloc(sizeof(SC_ScoreRequest)));
+    auto* r = static_cast<SC_ScoreRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_ScoreRequest), &kScoreRequestVmt, &kScoreRequestTypeInfo, onScoreCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kScoreRequestVmt.object, &kScoreRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onScoreCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->session = SC_Session_Retain(session);
     r->score = SC_Score_Retain(score);
     SC_Object_CreationHook(r);
@@ -115,14 +113,9 @@ SC_Error_t SC_ScoreController_New(SC_ScoreController** out, SC_Session* session,
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, ScoreController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_ScoreController* SC_ScoreController_Retain(SC_ScoreController* c) {

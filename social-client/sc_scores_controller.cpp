@@ -6,6 +6,7 @@
 #include "sc_client.h"
 #include "sc_score.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_scores_controller.c";
 
@@ -55,8 +56,6 @@ void scoresRequestDestroy(SC_ScoresRequest* r) {
     SC_Score_Release(r->localScore);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int scoresMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
 
 SC_Error_t scoresChannel(SC_Request* base, SC_String** out) {
     SC_String* game = SC_Session_GetGameIdentifier(scoresRequest(base)->session);
@@ -218,7 +217,8 @@ SC_Error_t scoresValidate(SC_Request* base) {
 
 const SC_Request_vmt kScoresRequestVmt = {
     {SC_DESTROY_ENTRY(scoresRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, scoresMethod, scoresChannel, scoresAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, scoresChannel,
+    scoresAppendData,
     scoresParseData, scoresValidate,
 };
 SC_TypeInfo kScoresRequestTypeInfo = {"SC_ScoresRequest", nullptr, nullptr};
@@ -249,11 +249,9 @@ void onScoresCompleted(void* context, SC_Error_t status) {
 SC_Error_t doLoadRange(SC_ScoresController* c) {
     SC_RequestController_ReleaseRequest(&c->base);
     dropList(c);
-    auto* r = static_cast<SC_ScoresRequest*>(SC_Object_Alloc(sizeof(SC_ScoresRequest)));
+    auto* r = static_cast<SC_ScoresRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_ScoresRequest), &kScoresRequestVmt, &kScoresRequestTypeInfo, onScoresCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kScoresRequestVmt.object, &kScoresRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onScoresCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->session = SC_Session_Retain(c->base.session);
     r->offset = c->rangeOffset;
     r->length = c->rangeLength;
@@ -293,16 +291,11 @@ SC_Error_t SC_ScoresController_New(SC_ScoresController** out, SC_Session* sessio
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, ScoresController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
     self->mode = -1;
     self->predefined = 1;
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_ScoresController* SC_ScoresController_Retain(SC_ScoresController* c) {

@@ -5,6 +5,7 @@
 #include "sc_client.h"
 #include "sc_session.h"
 #include "sc_user_controller.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_user_controller.c";
 
@@ -274,12 +275,10 @@ SC_TypeInfo kUserRequestTypeInfo = {"SC_UserRequest", nullptr, nullptr};
 void onUserCompleted(void* context, SC_Error_t status);
 
 SC_UserRequest* newUserRequest(SC_UserController* c, int kind, SC_User* user) {
-    auto* r = static_cast<SC_UserRequest*>(SC_Object_Alloc(sizeof(SC_UserRequest)));
-    if (!r) return nullptr;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kUserRequestVmt.object, &kUserRequestTypeInfo);
     unsigned int flags = (kind == kUpdate || kind == kContextUpdate || kind == kBuddyAdd) ? SC_REQUEST_FLAG_HAS_DATA : 0;
-    SC_Request_Initialize(&r->base, onUserCompleted, c, flags);
+    auto* r = static_cast<SC_UserRequest*>(
+        SC_RequestKit_NewRequest(sizeof(SC_UserRequest), &kUserRequestVmt, &kUserRequestTypeInfo, onUserCompleted, c, flags));
+    if (!r) return nullptr;
     r->kind = kind;
     r->session = SC_Session_Retain(c->base.session);
     r->user = SC_User_Retain(user);
@@ -371,14 +370,9 @@ SC_Error_t SC_UserController_New(SC_UserController** out, SC_Session* session, S
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, UserController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_UserController* SC_UserController_Retain(SC_UserController* c) {

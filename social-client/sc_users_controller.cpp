@@ -7,6 +7,7 @@
 #include "sc_session.h"
 #include "sc_social_credentials.h"
 #include "sc_users_controller.h"
+#include "sc_request_kit.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ void usersRequestDestroy(SC_UsersRequest* r) {
     SC_UserList_Release(r->users);
     SC_Request_ImplDestroy(&r->base);
 }
-
-int usersMethod(SC_Request*) { return SC_REQUEST_METHOD_GET; }
 
 SC_Error_t usersChannel(SC_Request* base, SC_String** out) {
     SC_UsersRequest* r = usersRequest(base);
@@ -166,7 +165,8 @@ SC_Error_t usersValidate(SC_Request* base) { return base->extStatus == 200 ? SC_
 
 const SC_Request_vmt kUsersRequestVmt = {
     {SC_DESTROY_ENTRY(usersRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, usersMethod, usersChannel, usersAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, usersChannel,
+    usersAppendData,
     usersParseData, usersValidate,
 };
 SC_TypeInfo kUsersRequestTypeInfo = {"SC_UsersRequest", nullptr, nullptr};
@@ -194,11 +194,9 @@ void onUsersCompleted(void* context, SC_Error_t status) {
 }
 
 SC_Error_t startSearch(SC_UsersController* c, SC_SearchSpec* spec) {
-    auto* r = static_cast<SC_UsersRequest*>(SC_Object_Alloc(sizeof(SC_UsersRequest)));
+    auto* r = static_cast<SC_UsersRequest*>(SC_RequestKit_NewRequest(
+        sizeof(SC_UsersRequest), &kUsersRequestVmt, &kUsersRequestTypeInfo, onUsersCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
-    SC_Object_Initialize(r);
-    SC_Object_SetType(r, &kUsersRequestVmt.object, &kUsersRequestTypeInfo);
-    SC_Request_Initialize(&r->base, onUsersCompleted, c, SC_REQUEST_FLAG_HAS_DATA);
     r->session = SC_Session_Retain(c->base.session);
     r->inGame = c->searchesGlobal ? 0 : 1;
     r->spec = SC_SearchSpec_Retain(spec);
@@ -265,16 +263,11 @@ SC_Error_t SC_UsersController_New(SC_UsersController** out, SC_Session* session,
     if (!self) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(self);
     SC_OBJECT_SET_TYPE(self, UsersController);
-    SC_Error_t rc = SC_RequestController_Initialize(&self->base, session, callback, cookie);
-    if (rc != SC_OK) {
-        SC_RequestController_ImplDestroy(&self->base);
-        return rc;
-    }
     self->searchLimit = 25;
     self->searchesGlobal = 1;
-    SC_Object_CreationHook(self);
-    *out = self;
-    return SC_OK;
+    SC_Error_t rc = SC_RequestKit_InitController(self, &self->base, session, callback, cookie);
+    if (rc == SC_OK) *out = self;
+    return rc;
 }
 
 SC_UsersController* SC_UsersController_Retain(SC_UsersController* c) {

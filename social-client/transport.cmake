@@ -19,6 +19,7 @@ set(SC_TRANSPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sc_bayeux_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_request_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sc_request_kit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_handshake_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sc_session.cpp

@@ -1,0 +1,29 @@
+// Pieces every request and controller of the service families shares: making a request object,
+// finishing a controller's set-up, the common operation table entries and the channel-part check.
+#pragma once
+
+#include "sc_request.h"
+
+#include <cstddef>
+
+// Allocates a request object of `size` bytes (its first member an SC_Request), sets its type and
+// initialises the request part. Null when out of memory. The caller fills in its own fields and
+// then calls SC_Object_CreationHook.
+void* SC_RequestKit_NewRequest(size_t size, const SC_Request_vmt* vmt, SC_TypeInfo* typeInfo,
+                               SC_RequestCallback_t callback, void* context, unsigned int flags);
+
+// Ends a controller's New after its type and own fields are set: initialises the controller base
+// and runs the creation hook. On a failure the base's parts are freed and the result returned.
+SC_Error_t SC_RequestKit_InitController(void* controller, SC_RequestController* base, SC_Session* session,
+                                        SC_CompletionCallback_t callback, void* cookie);
+
+// Operation table entries.
+int SC_RequestKit_MethodGet(SC_Request* request);
+int SC_RequestKit_MethodPost(SC_Request* request);
+SC_Error_t SC_RequestKit_NoData(SC_Request* request, SC_JSONBuilder* builder);
+// Accepts the reply's ext status 200 or 201.
+SC_Error_t SC_RequestKit_ValidateOkOrCreated(SC_Request* request);
+
+// True for a non-empty identifier that may stand as one part of a channel: no "..", no '/',
+// no control characters.
+bool SC_RequestKit_IsSafePathPart(const char* text);
