@@ -198,8 +198,7 @@ SC_Error_t submitValidate(SC_Request* base) {
 const SC_Request_vmt kSubmitVmt = {
     {SC_DESTROY_ENTRY(submitDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, submitChannel,
-    submitAppendData,
-    submitParseData, submitValidate,
+    submitAppendData, submitParseData, submitValidate,
 };
 SC_TypeInfo kSubmitTypeInfo = {"SC_AchievementsSubmitRequest", nullptr, nullptr};
 

@@ -11,7 +11,6 @@ static const char kSource[] = "sc_activities_controller.c";
 namespace {
 
 enum { kBuddies = 0, kGame = 1, kUser = 2, kCommunity = 3 };
-enum { kStart = 0, kInArray = 1, kInWrapper = 2, kInError = 3, kDone = 4 };
 
 typedef struct SC_ActivitiesRequest {
     SC_Request base;
@@ -58,63 +57,52 @@ SC_Error_t activitiesChannel(SC_Request* base, SC_String** out) {
     return rc;
 }
 
+SC_Error_t activitiesListBegin(void* request) {
+    SC_ActivitiesRequest* r = activitiesRequest(request);
+    if (SC_ActivitiesList_New(&r->list, 40, 20) != SC_OK) {
+        r->list = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    return SC_OK;
+}
+
+SC_Error_t activityBegin(void* request, SC_JSONParser* parser) {
+    SC_ActivitiesRequest* r = activitiesRequest(request);
+    SC_Activity_Release(r->reading);
+    r->reading = nullptr;
+    if (SC_Activity_New(&r->reading) != SC_OK) {
+        r->reading = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    return SC_Activity_StartParsing(r->reading, parser);
+}
+
+SC_Error_t activityEnd(void* request) {
+    SC_ActivitiesRequest* r = activitiesRequest(request);
+    SC_Error_t rc = SC_OK;
+    if (r->reading) rc = SC_ActivitiesList_Append(r->list, r->reading);
+    SC_Activity_Release(r->reading);
+    r->reading = nullptr;
+    return rc;
+}
+
+const SC_RequestKit_ListReader kListReader = {kSource, "Activities", "activity", activitiesListBegin, activityBegin, activityEnd};
+
 SC_Error_t dataScope(SC_JSONParser* parser, void* context, int event, int) {
     SC_ActivitiesRequest* r = activitiesRequest(context);
-    if (event == SC_JSON_ARRAY_BEGIN && r->parseState == kStart) {
-        if (SC_ActivitiesList_New(&r->list, 40, 20) != SC_OK) {
-            r->list = nullptr;
-            return SC_OUT_OF_MEMORY;
-        }
-        r->parseState = kInArray;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kStart) {
-        r->parseState = kInError;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kInArray) {
-        r->parseState = kInWrapper;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_END && r->parseState == kInWrapper) {
-        r->parseState = kInArray;
-        SC_Error_t rc = SC_OK;
-        if (r->reading) rc = SC_ActivitiesList_Append(r->list, r->reading);
-        SC_Activity_Release(r->reading);
-        r->reading = nullptr;
-        return rc;
-    }
-    if ((event == SC_JSON_ARRAY_END && r->parseState == kInArray) ||
-        (event == SC_JSON_OBJECT_END && r->parseState == kInError)) {
-        r->parseState = kDone;
-        SC_JSONParser_PopDelegate(parser);
-        return SC_OK;
-    }
-    PAL_LOG_ERROR(kSource, "Activities error - unexpected structure in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListScope(&kListReader, &r->parseState, r, parser, event);
 }
 
 SC_Error_t dataKey(SC_JSONParser* parser, void* context, const char* key) {
     SC_ActivitiesRequest* r = activitiesRequest(context);
-    if (r->parseState == kInWrapper && PAL_StrCmp(key, "activity") == 0) {
-        SC_Activity_Release(r->reading);
-        r->reading = nullptr;
-        if (SC_Activity_New(&r->reading) != SC_OK) {
-            r->reading = nullptr;
-            return SC_OUT_OF_MEMORY;
-        }
-        return SC_Activity_StartParsing(r->reading, parser);
-    }
-    if (r->parseState == kInError && PAL_StrCmp(key, "error") == 0) return SC_Request_ParseErrorObject(r, 0, parser);
-    PAL_LOG_ERROR(kSource, "Activities error - unexpected key in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListKey(&kListReader, &r->parseState, r, parser, key);
 }
 
 const SC_JSONParserDelegate kDataDelegate = {dataScope, dataKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 SC_Error_t activitiesParseData(SC_Request* base, SC_JSONParser* parser) {
     SC_ActivitiesRequest* r = activitiesRequest(base);
-    r->parseState = kStart;
+    r->parseState = SC_LIST_READ_START;
     return SC_JSONParser_PushDelegate(parser, &kDataDelegate, r);
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 const char* const kListIds[] = {nullptr, "#buddy_games", "#featured_games", "#popular_games", "#new_games"};
 
-enum { kStart = 0, kInArray = 1, kInWrapper = 2, kInError = 3, kDone = 4 };
 
 typedef struct SC_GamesRequest {
     SC_Request base;
@@ -85,76 +84,63 @@ SC_Error_t gamesAppendData(SC_Request* base, SC_JSONBuilder* b) {
     return rc;
 }
 
+SC_Error_t gamesListBegin(void* request) {
+    SC_GamesRequest* r = gamesRequest(request);
+    if (SC_GamesList_New(&r->list, 40, 20) != SC_OK) {
+        r->list = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    return SC_OK;
+}
+
+SC_Error_t gameBegin(void* request, SC_JSONParser* parser) {
+    SC_GamesRequest* r = gamesRequest(request);
+    SC_Game_Release(r->reading);
+    r->reading = nullptr;
+    if (SC_Game_NewWithoutParameters(&r->reading) != SC_OK) {
+        r->reading = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    return SC_Game_StartParsing(r->reading, parser);
+}
+
+// One past the page's length tells that a next page exists.
+SC_Error_t gameEnd(void* request) {
+    SC_GamesRequest* r = gamesRequest(request);
+    if (!r->reading) return SC_OK;
+    SC_Error_t rc = SC_OK;
+    if (r->taken < r->length) rc = SC_GamesList_Append(r->list, r->reading);
+    else r->hasNext = 1;
+    ++r->taken;
+    SC_Game_Release(r->reading);
+    r->reading = nullptr;
+    return rc;
+}
+
+const SC_RequestKit_ListReader kListReader = {kSource, "Games", "game", gamesListBegin, gameBegin, gameEnd};
+
 SC_Error_t dataScope(SC_JSONParser* parser, void* context, int event, int) {
     SC_GamesRequest* r = gamesRequest(context);
-    if (event == SC_JSON_ARRAY_BEGIN && r->parseState == kStart) {
-        if (SC_GamesList_New(&r->list, 40, 20) != SC_OK) {
-            r->list = nullptr;
-            return SC_OUT_OF_MEMORY;
-        }
-        r->parseState = kInArray;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kStart) {
-        r->parseState = kInError;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kInArray) {
-        r->parseState = kInWrapper;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_END && r->parseState == kInWrapper) {
-        r->parseState = kInArray;
-        if (r->reading) {
-            SC_Error_t rc = SC_OK;
-            if (r->taken < r->length) rc = SC_GamesList_Append(r->list, r->reading);
-            else r->hasNext = 1;
-            ++r->taken;
-            SC_Game_Release(r->reading);
-            r->reading = nullptr;
-            return rc;
-        }
-        return SC_OK;
-    }
-    if ((event == SC_JSON_ARRAY_END && r->parseState == kInArray) ||
-        (event == SC_JSON_OBJECT_END && r->parseState == kInError)) {
-        r->parseState = kDone;
-        SC_JSONParser_PopDelegate(parser);
-        return SC_OK;
-    }
-    PAL_LOG_ERROR(kSource, "Games error - unexpected structure in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListScope(&kListReader, &r->parseState, r, parser, event);
 }
 
 SC_Error_t dataKey(SC_JSONParser* parser, void* context, const char* key) {
     SC_GamesRequest* r = gamesRequest(context);
-    if (r->parseState == kInWrapper && PAL_StrCmp(key, "game") == 0) {
-        SC_Game_Release(r->reading);
-        r->reading = nullptr;
-        if (SC_Game_NewWithoutParameters(&r->reading) != SC_OK) {
-            r->reading = nullptr;
-            return SC_OUT_OF_MEMORY;
-        }
-        return SC_Game_StartParsing(r->reading, parser);
-    }
-    if (r->parseState == kInError && PAL_StrCmp(key, "error") == 0) return SC_Request_ParseErrorObject(r, 0, parser);
-    PAL_LOG_ERROR(kSource, "Games error - unexpected key in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListKey(&kListReader, &r->parseState, r, parser, key);
 }
 
 const SC_JSONParserDelegate kDataDelegate = {dataScope, dataKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 SC_Error_t gamesParseData(SC_Request* base, SC_JSONParser* parser) {
     SC_GamesRequest* r = gamesRequest(base);
-    r->parseState = kStart;
+    r->parseState = SC_LIST_READ_START;
     return SC_JSONParser_PushDelegate(parser, &kDataDelegate, r);
 }
 
 const SC_Request_vmt kGamesRequestVmt = {
     {SC_DESTROY_ENTRY(gamesRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, gamesChannel,
-    gamesAppendData,
-    gamesParseData, SC_RequestKit_ValidateOkOrCreated,
+    gamesAppendData, gamesParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kGamesRequestTypeInfo = {"SC_GamesRequest", nullptr, nullptr};
 

@@ -67,8 +67,7 @@ SC_Error_t messageParseData(SC_Request* r, SC_JSONParser* parser) {
 const SC_Request_vmt kMessageRequestVmt = {
     {SC_DESTROY_ENTRY(messageRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, messageChannel,
-    messageAppendData,
-    messageParseData, SC_RequestKit_ValidateOkOrCreated,
+    messageAppendData, messageParseData, SC_RequestKit_ValidateOkOrCreated,
 };
 SC_TypeInfo kMessageRequestTypeInfo = {"SC_MessageRequest", nullptr, nullptr};
 

@@ -21,7 +21,6 @@ const char* timeIntervalText(int32_t interval) {
     }
 }
 
-enum { kStart = 0, kInArray = 1, kInWrapper = 2, kInError = 3, kDone = 4 };
 
 typedef struct SC_RankingRequest {
     SC_Request base;
@@ -147,52 +146,31 @@ const SC_JSONField kUserRankingFields[] = {
 
 // ---- Reader of the "data" value: [{"ranking": {...}}, ...], or an error object ----
 
+SC_Error_t rankingBegin(void* request, SC_JSONParser* parser) {
+    SC_RankingRequest* r = rankingRequest(request);
+    ++r->rankingsSeen;
+    SC_JSONObjectBinding* binding = nullptr;
+    return SC_JSONObjectBinding_New(&binding, r, parser, r->user ? kUserRankingFields : kScoreRankingFields,
+                                    SC_JSON_BINDING_DELETE_ON_POP);
+}
+
+const SC_RequestKit_ListReader kListReader = {kSource, "Ranking", "ranking", nullptr, rankingBegin, nullptr};
+
 SC_Error_t dataScope(SC_JSONParser* parser, void* context, int event, int) {
     SC_RankingRequest* r = rankingRequest(context);
-    if (event == SC_JSON_ARRAY_BEGIN && r->parseState == kStart) {
-        r->parseState = kInArray;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kStart) {
-        r->parseState = kInError;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_BEGIN && r->parseState == kInArray) {
-        r->parseState = kInWrapper;
-        return SC_OK;
-    }
-    if (event == SC_JSON_OBJECT_END && r->parseState == kInWrapper) {
-        r->parseState = kInArray;
-        return SC_OK;
-    }
-    if ((event == SC_JSON_ARRAY_END && r->parseState == kInArray) ||
-        (event == SC_JSON_OBJECT_END && r->parseState == kInError)) {
-        r->parseState = kDone;
-        SC_JSONParser_PopDelegate(parser);
-        return SC_OK;
-    }
-    PAL_LOG_ERROR(kSource, "Ranking error - unexpected structure in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListScope(&kListReader, &r->parseState, r, parser, event);
 }
 
 SC_Error_t dataKey(SC_JSONParser* parser, void* context, const char* key) {
     SC_RankingRequest* r = rankingRequest(context);
-    if (r->parseState == kInWrapper && PAL_StrCmp(key, "ranking") == 0) {
-        ++r->rankingsSeen;
-        SC_JSONObjectBinding* binding = nullptr;
-        return SC_JSONObjectBinding_New(&binding, r, parser, r->user ? kUserRankingFields : kScoreRankingFields,
-                                        SC_JSON_BINDING_DELETE_ON_POP);
-    }
-    if (r->parseState == kInError && PAL_StrCmp(key, "error") == 0) return SC_Request_ParseErrorObject(r, 0, parser);
-    PAL_LOG_ERROR(kSource, "Ranking error - unexpected key in the reply");
-    return SC_PARSE_ERROR;
+    return SC_RequestKit_ListKey(&kListReader, &r->parseState, r, parser, key);
 }
 
 const SC_JSONParserDelegate kDataDelegate = {dataScope, dataKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 SC_Error_t rankingParseData(SC_Request* base, SC_JSONParser* parser) {
     SC_RankingRequest* r = rankingRequest(base);
-    r->parseState = kStart;
+    r->parseState = SC_LIST_READ_START;
     return SC_JSONParser_PushDelegate(parser, &kDataDelegate, r);
 }
 
@@ -204,8 +182,7 @@ SC_Error_t rankingValidate(SC_Request* base) {
 const SC_Request_vmt kRankingRequestVmt = {
     {SC_DESTROY_ENTRY(rankingRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, rankingChannel,
-    rankingAppendData,
-    rankingParseData, rankingValidate,
+    rankingAppendData, rankingParseData, rankingValidate,
 };
 SC_TypeInfo kRankingRequestTypeInfo = {"SC_RankingRequest", nullptr, nullptr};
 

@@ -2,6 +2,7 @@
 #include "sc_request_kit.h"
 
 #include "pal.h"
+#include "sc_json.h"
 
 void* SC_RequestKit_NewRequest(size_t size, const SC_Request_vmt* vmt, SC_TypeInfo* typeInfo,
                                SC_RequestCallback_t callback, void* context, unsigned int flags) {
@@ -38,4 +39,46 @@ bool SC_RequestKit_IsSafePathPart(const char* text) {
     for (const char* p = text; *p; ++p)
         if (*p == '/' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
     return true;
+}
+
+SC_Error_t SC_RequestKit_ListScope(const SC_RequestKit_ListReader* reader, int* state, void* request,
+                                   SC_JSONParser* parser, int event) {
+    if (event == SC_JSON_ARRAY_BEGIN && *state == SC_LIST_READ_START) {
+        if (reader->listBegin) {
+            SC_Error_t rc = reader->listBegin(request);
+            if (rc != SC_OK) return rc;
+        }
+        *state = SC_LIST_READ_IN_ARRAY;
+        return SC_OK;
+    }
+    if (event == SC_JSON_OBJECT_BEGIN && *state == SC_LIST_READ_START) {
+        *state = SC_LIST_READ_IN_ERROR;
+        return SC_OK;
+    }
+    if (event == SC_JSON_OBJECT_BEGIN && *state == SC_LIST_READ_IN_ARRAY) {
+        *state = SC_LIST_READ_IN_WRAPPER;
+        return SC_OK;
+    }
+    if (event == SC_JSON_OBJECT_END && *state == SC_LIST_READ_IN_WRAPPER) {
+        *state = SC_LIST_READ_IN_ARRAY;
+        return reader->wrapperEnd ? reader->wrapperEnd(request) : SC_OK;
+    }
+    if ((event == SC_JSON_ARRAY_END && *state == SC_LIST_READ_IN_ARRAY) ||
+        (event == SC_JSON_OBJECT_END && *state == SC_LIST_READ_IN_ERROR)) {
+        *state = SC_LIST_READ_DONE;
+        SC_JSONParser_PopDelegate(parser);
+        return SC_OK;
+    }
+    PAL_LOG_ERROR(reader->source, "%s error - unexpected structure in the reply", reader->family);
+    return SC_PARSE_ERROR;
+}
+
+SC_Error_t SC_RequestKit_ListKey(const SC_RequestKit_ListReader* reader, int* state, void* request,
+                                 SC_JSONParser* parser, const char* key) {
+    if (*state == SC_LIST_READ_IN_WRAPPER && PAL_StrCmp(key, reader->itemKey) == 0)
+        return reader->itemBegin(request, parser);
+    if (*state == SC_LIST_READ_IN_ERROR && PAL_StrCmp(key, "error") == 0)
+        return SC_Request_ParseErrorObject(request, 0, parser);
+    PAL_LOG_ERROR(reader->source, "%s error - unexpected key in the reply", reader->family);
+    return SC_PARSE_ERROR;
 }

@@ -27,3 +27,28 @@ SC_Error_t SC_RequestKit_ValidateOkOrCreated(SC_Request* request);
 // True for a non-empty identifier that may stand as one part of a channel: no "..", no '/',
 // no control characters.
 bool SC_RequestKit_IsSafePathPart(const char* text);
+
+// Reading a reply's data that is either a list of wrapped items, [{"<item>": {...}}, ...], or an
+// error object, {"error": {...}}. The request keeps the reading state (an int starting at
+// SC_LIST_READ_START) and its scope and key handlers pass on to these with its own reader.
+enum {
+    SC_LIST_READ_START = 0,
+    SC_LIST_READ_IN_ARRAY = 1,
+    SC_LIST_READ_IN_WRAPPER = 2,
+    SC_LIST_READ_IN_ERROR = 3,
+    SC_LIST_READ_DONE = 4
+};
+
+typedef struct SC_RequestKit_ListReader {
+    const char* source;  // log source
+    const char* family;  // names the family in the log lines ("Games")
+    const char* itemKey; // the wrapper's key ("game")
+    SC_Error_t (*listBegin)(void* request);                           // at "[": null, nothing to make
+    SC_Error_t (*itemBegin)(void* request, SC_JSONParser* parser);     // at the item key: starts reading it
+    SC_Error_t (*wrapperEnd)(void* request);                          // after a wrapper: null, nothing to do
+} SC_RequestKit_ListReader;
+
+SC_Error_t SC_RequestKit_ListScope(const SC_RequestKit_ListReader* reader, int* state, void* request,
+                                   SC_JSONParser* parser, int event);
+SC_Error_t SC_RequestKit_ListKey(const SC_RequestKit_ListReader* reader, int* state, void* request,
+                                 SC_JSONParser* parser, const char* key);

@@ -70,8 +70,7 @@ SC_Error_t scoreValidate(SC_Request* base) { return base->extStatus == 201 ? SC_
 const SC_Request_vmt kScoreRequestVmt = {
     {SC_DESTROY_ENTRY(scoreRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, scoreChannel,
-    scoreAppendData,
-    scoreParseData, scoreValidate,
+    scoreAppendData, scoreParseData, scoreValidate,
 };
 SC_TypeInfo kScoreRequestTypeInfo = {"SC_ScoreRequest", nullptr, nullptr};
 

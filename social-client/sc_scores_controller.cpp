@@ -218,8 +218,7 @@ SC_Error_t scoresValidate(SC_Request* base) {
 const SC_Request_vmt kScoresRequestVmt = {
     {SC_DESTROY_ENTRY(scoresRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, scoresChannel,
-    scoresAppendData,
-    scoresParseData, scoresValidate,
+    scoresAppendData, scoresParseData, scoresValidate,
 };
 SC_TypeInfo kScoresRequestTypeInfo = {"SC_ScoresRequest", nullptr, nullptr};
 

@@ -166,8 +166,7 @@ SC_Error_t usersValidate(SC_Request* base) { return base->extStatus == 200 ? SC_
 const SC_Request_vmt kUsersRequestVmt = {
     {SC_DESTROY_ENTRY(usersRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
     SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, usersChannel,
-    usersAppendData,
-    usersParseData, usersValidate,
+    usersAppendData, usersParseData, usersValidate,
 };
 SC_TypeInfo kUsersRequestTypeInfo = {"SC_UsersRequest", nullptr, nullptr};
 
