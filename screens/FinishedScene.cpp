@@ -15,6 +15,7 @@
 #include "NoticeLayer.h"
 #include "NotificationNode.h"
 #include "PowerUnlockLayer.h"
+#include "SocialChallengeScene.h"
 
 #ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
@@ -271,8 +272,10 @@ void FinishedLayer::challengeButtonClicked(CCObject*) {
         return;
     }
     if (!AchievementInterface::instance()->isEnabled()) return;
-    // The create-challenge screen belongs to the online screens, which this build does not hold.
-    CCLog("create-challenge screen not available for %s (%d)", theWorld->getCString(), score);
+    SocialChallengeScene* scene = new SocialChallengeScene();
+    scene->initWithWorldAndScore(theWorld, score);
+    scene->autorelease();
+    screens::fadeTo(scene);
 }
 
 void FinishedLayer::goButtonClicked(CCObject*) {

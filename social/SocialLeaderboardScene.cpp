@@ -15,6 +15,7 @@
 #include "DataController.h"
 #include "MenuFurniture.h"
 #include "NoticeLayer.h"
+#include "SocialChallengeScene.h"
 #include "SocialScene.h"
 #include "sc_score.h"
 #include "sc_user.h"
@@ -380,8 +381,11 @@ void SocialLeaderboardLayer::setWorld(CCString* w) { world = w; }
 
 void SocialLeaderboardLayer::setPlayerScore(unsigned score) {
     if (score == static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE)) return;
-    // The create-challenge screen is not part of this build yet.
-    CCLog("create-challenge screen not available for %s (%u)", world ? world->getCString() : "?", score);
+    SocialChallengeScene* scene = new SocialChallengeScene();
+    scene->initWithWorldAndScore(world, static_cast<int>(score));
+    scene->setContestant(contestant, true);
+    scene->autorelease();
+    CCDirector::sharedDirector()->pushScene(CCTransitionFade::transitionWithDuration(0.5f, scene));
 }
 
 void SocialLeaderboardLayer::backButtonClicked(CCObject*) {
