@@ -32,15 +32,7 @@ void challengesRequestDestroy(SC_ChallengesRequest* r) {
 SC_Error_t challengesChannel(SC_Request* base, SC_String** out) {
     SC_ChallengesRequest* r = challengesRequest(base);
     if (!r->game) return SC_INVALID_STATE;
-    SC_StringBuffer* buffer = nullptr;
-    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
-    if (rc != SC_OK) return rc;
-    rc = SC_StringBuffer_Append(buffer, "/service/games/");
-    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, r->game);
-    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/challenges");
-    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
-    SC_StringBuffer_Delete(buffer);
-    return rc;
+    return SC_RequestKit_GameChannel(out, r->game, "/challenges");
 }
 
 SC_Error_t challengesAppendData(SC_Request* base, SC_JSONBuilder* b) {

@@ -82,3 +82,15 @@ SC_Error_t SC_RequestKit_ListKey(const SC_RequestKit_ListReader* reader, int* st
     PAL_LOG_ERROR(reader->source, "%s error - unexpected key in the reply", reader->family);
     return SC_PARSE_ERROR;
 }
+
+SC_Error_t SC_RequestKit_GameChannel(SC_String** out, SC_String* game, const char* suffix) {
+    SC_StringBuffer* buffer = nullptr;
+    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
+    if (rc != SC_OK) return rc;
+    rc = SC_StringBuffer_Append(buffer, "/service/games/");
+    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, game);
+    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, suffix);
+    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
+    SC_StringBuffer_Delete(buffer);
+    return rc;
+}

@@ -52,3 +52,6 @@ SC_Error_t SC_RequestKit_ListScope(const SC_RequestKit_ListReader* reader, int* 
                                    SC_JSONParser* parser, int event);
 SC_Error_t SC_RequestKit_ListKey(const SC_RequestKit_ListReader* reader, int* state, void* request,
                                  SC_JSONParser* parser, const char* key);
+
+// The channel "/service/games/<game><suffix>".
+SC_Error_t SC_RequestKit_GameChannel(SC_String** out, SC_String* game, const char* suffix);

@@ -60,15 +60,7 @@ void scoresRequestDestroy(SC_ScoresRequest* r) {
 SC_Error_t scoresChannel(SC_Request* base, SC_String** out) {
     SC_String* game = SC_Session_GetGameIdentifier(scoresRequest(base)->session);
     if (!game) return SC_INVALID_STATE;
-    SC_StringBuffer* buffer = nullptr;
-    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
-    if (rc != SC_OK) return rc;
-    rc = SC_StringBuffer_Append(buffer, "/service/games/");
-    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, game);
-    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/scores");
-    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
-    SC_StringBuffer_Delete(buffer);
-    return rc;
+    return SC_RequestKit_GameChannel(out, game, "/scores");
 }
 
 SC_Error_t scoresAppendData(SC_Request* base, SC_JSONBuilder* b) {

@@ -2,6 +2,8 @@
 #include "sc_session.h"
 
 #include "sc_server.h"
+#include "sc_request_kit.h"
+#include "sc_request_kit.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -320,18 +322,8 @@ void sessionRequestDestroy(SC_SessionRequest* r) {
     SC_Request_ImplDestroy(&r->base);
 }
 
-int sessionMethod(SC_Request*) { return SC_REQUEST_METHOD_POST; }
-
 SC_Error_t sessionChannel(SC_Request* base, SC_String** out) {
-    SC_StringBuffer* buffer = nullptr;
-    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
-    if (rc != SC_OK) return rc;
-    rc = SC_StringBuffer_Append(buffer, "/service/games/");
-    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, SC_Session_GetGameIdentifier(sessionRequest(base)->session));
-    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/session");
-    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
-    SC_StringBuffer_Delete(buffer);
-    return rc;
+    return SC_RequestKit_GameChannel(out, SC_Session_GetGameIdentifier(sessionRequest(base)->session), "/session");
 }
 
 SC_Error_t sessionAppendData(SC_Request* base, SC_JSONBuilder* b) {
@@ -413,7 +405,7 @@ SC_Error_t sessionValidate(SC_Request* base) {
 
 const SC_Request_vmt kSessionRequestVmt = {
     {SC_DESTROY_ENTRY(sessionRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
-    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, sessionMethod, sessionChannel, sessionAppendData,
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodPost, sessionChannel, sessionAppendData,
     sessionParseData, sessionValidate,
 };
 SC_TypeInfo kSessionRequestTypeInfo = {"SC_SessionRequest", nullptr, nullptr};
