@@ -87,7 +87,7 @@ protected:
         setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);  // the service is off
         AchievementInterface::destroyInstanceForTests();
         for (const char* name : {"button-sendchallenge.png", "button-anyone.png", "button-selectbuddy.png",
-                                 "button-challengesm.png"})
+                                 "button-challengesm.png", "button-addfriend.png", "filter-off.png", "filter-on.png"})
             frametest::writePng(resources + "/" + name, 120, 50);
         writeResource("LoaderSheet.plist", loaderSheet());
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("LoaderSheet.plist");
@@ -350,6 +350,187 @@ TEST_F(ChallengeScreensTest, SendingWithoutNetworkOrRefusedShowsItsOutcome) {
     ok[0]->activate();
     frametest::stepFrames(1);
     EXPECT_NE(dynamic_cast<HomeScene*>(fadeTarget()), nullptr);
+}
+
+// ---- Opened after a leaderboard challenge round
+
+TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponentFixed) {
+    auto* board = new SocialLeaderboardScene();
+    ASSERT_TRUE(board->initWithMode(0, "Tour 2"));
+    board->autorelease();
+    CCDirector::sharedDirector()->runWithScene(board);
+    frametest::stepFrames(1);
+    auto* layer = find<SocialLeaderboardLayer>();
+    ASSERT_NE(layer, nullptr);
+    // The player challenges the leaderboard's row of rival.
+    SC_User* rival = users.make("rival-of-the-round");
+    SC_ScoreList* scores = nullptr;
+    SC_ScoreList_New(&scores, 1, 1);
+    SC_Score* entry = nullptr;
+    SC_Score_New(&entry);
+    SC_Score_SetUser(entry, rival);
+    SC_Score_SetRank(entry, 1);
+    SC_Score_SetResult(entry, 3);
+    SC_ScoreList_Append(scores, entry);
+    SC_Score_Release(entry);
+    layer->loadedLeaderboard(scores, 0);
+    SC_ScoreList_Release(scores);
+    CurrencyController::saveBalance(50);
+    auto rowButtons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(layer->getItems()->objectAtIndex(0)));
+    ASSERT_EQ(rowButtons.size(), 2u);
+    layer->challengeClicked(rowButtons[1]);
+    frametest::runFor(1);
+    CCDirector::sharedDirector()->popScene();  // the round's course result pops back here
+    frametest::stepFrames(1);
+    DataController::setChallengeCompleter(nullptr);
+    CCString world("World1");
+    // A forfeited round creates nothing.
+    layer->setWorld(&world);
+    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+    EXPECT_EQ(ct::sceneStack().size(), 1u);
+    // A finished round: the create screen pushed, opponent fixed, no back button in the round.
+    DataController::setChallengeCompleter(layer);
+    layer->setWorld(&world);
+    layer->setPlayerScore(27);
+    frametest::stepFrames(1);
+    auto* scene = dynamic_cast<SocialChallengeScene*>(fadeTarget());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(ct::sceneStack().size(), 2u);
+    SocialChallengeLayer* create = scene->getLayer();
+    EXPECT_EQ(create->getContestant(), rival);
+    EXPECT_EQ(create->getOpponentLabel()->getString(), std::string("rival-of-the-ro..."));
+    EXPECT_EQ(create->getAnyoneButton(), nullptr);
+    EXPECT_EQ(create->getChildByTag(SocialChallengeLayer::kBackTag), nullptr);
+    EXPECT_EQ(create->getLevel(), 1u);
+    EXPECT_EQ(SC_Score_GetResult(create->getScore()), 27);
+    DataController::setChallengeCompleter(nullptr);
+}
+
+}  // namespace
+
+// ---- Against the local service
+
+namespace {
+
+const char* kGameId = "3f0c2b7e-9d41-4a8e-b6c5-71e2a0d4f958";
+const char* kGameSecret = "dGVzdC1vbmx5LWdhbWUtc2VjcmV0LWZvci10aGUtYnJpZGdlLXRlc3RzLg==";
+
+struct SignedIn {
+    bool done = false;
+    SC_Error_t status = SC_OK;
+};
+void signedIn(void* cookie, SC_Error_t status) {
+    static_cast<SignedIn*>(cookie)->done = true;
+    static_cast<SignedIn*>(cookie)->status = status;
+}
+
+class ChallengeFlowsTest : public ChallengeScreensTest {
+protected:
+    void SetUp() override {
+        ChallengeScreensTest::SetUp();
+        AchievementInterface::destroyInstanceForTests();
+        frametest::writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+        frametest::writeFile(dir + "/pps/services/private/deviceproperties",
+                             "@deviceproperties\ndevicepin::PIN9\ndeviceserialnumber::SERIAL9\n");
+        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        unsetenv("USER");
+        config.basicUser = "createuser0123456789abcdefghijkl";
+        config.basicPassword = "createpass0123456789abcdefghijkl";
+        config.bodyKey = "Cr34t3K3yCr34t39";
+        config.gameId = kGameId;
+        config.gameSecret = kGameSecret;
+        config.certFile = sctest::certDir() + "/server.pem";
+        config.keyFile = sctest::certDir() + "/server.key";
+        emulator = std::make_unique<ruvu::service::Emulator>(config);
+        ASSERT_TRUE(emulator->start()) << emulator->error();
+        ruvu::service::addUsersFamily(*emulator);
+        ruvu::service::addChallengesFamily(*emulator);
+        std::string settings = dir + "/service.conf";
+        frametest::writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
+                                           "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
+                                           config.bodyKey + "\nca_file = " + sctest::certDir() +
+                                           "/ca.pem\naward_prefix = org.example.testgolf\ngame_id = " + kGameId +
+                                           "\ngame_secret = " + kGameSecret + "\n");
+        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        bridge = AchievementInterface::instance();
+        ASSERT_TRUE(bridge->isEnabled());
+        SC_SessionController* controller = nullptr;
+        SignedIn result;
+        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, signedIn, &result), SC_OK);
+        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
+        ASSERT_TRUE(pumpUntil([&] { return result.done; }));
+        SC_SessionController_Release(controller);
+        ASSERT_EQ(result.status, SC_OK);
+    }
+    void TearDown() override {
+        if (bridge && bridge->isEnabled()) pumpUntil([] { return false; }, 200);
+        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
+        AchievementInterface::destroyInstanceForTests();
+        bps_shutdown();
+        emulator->stop();
+        unsetenv("RUVU_PPS_ROOT");
+        unsetenv("RUVU_CONSENT_ANSWER");
+        ChallengeScreensTest::TearDown();
+    }
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            bps_event_t* event = nullptr;
+            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
+            frametest::stepFrames(1);
+        }
+        return true;
+    }
+    nlohmann::json stored() {
+        nlohmann::json out;
+        emulator->withState([&](ruvu::service::ServiceState& s) { out = s.family("challenges"); });
+        return out;
+    }
+
+    ruvu::service::EmulatorConfig config;
+    std::unique_ptr<ruvu::service::Emulator> emulator;
+    AchievementInterface* bridge = nullptr;
+};
+
+TEST_F(ChallengeFlowsTest, SendingCreatesTheChallengeWithItsWagerAndShowsTheResult) {
+    CurrencyController::saveBalance(100);
+    SocialChallengeLayer* layer = showCreate("World2", 31);
+    for (int i = 0; i < 4; ++i) layer->raiseStakesClicked(nullptr);
+    ASSERT_EQ(layer->getWager(), 25u);
+    layer->createButtonClicked(nullptr);
+    ASSERT_NE(layer->getOverlay(), nullptr);
+    EXPECT_TRUE(has(texts(layer->getOverlay()), "Submitting challenge\n to Tivora..."));
+    ASSERT_TRUE(pumpUntil([&] { return !texts(layer->getOverlay()).empty() &&
+                                       texts(layer->getOverlay())[0] != "Submitting challenge\n to Tivora..."; }));
+    EXPECT_EQ(texts(layer->getOverlay()), (std::vector<std::string>{"Challenge Submitted!"}));
+    nlohmann::json rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    const nlohmann::json& row = rows.begin().value();
+    EXPECT_EQ(row["context"]["wager"], "25l");
+    EXPECT_EQ(row["level"], 2);
+    EXPECT_EQ(row["mode"], 0);
+    EXPECT_EQ(row["state"], "open");  // open to anyone
+    EXPECT_EQ(row["contender_score"]["result"], 31.0);
+    EXPECT_EQ(CurrencyController::getBalance(), 100);  // the creator pays nothing at creation
+}
+
+TEST_F(ChallengeFlowsTest, AWagerAboveTheBalanceAtSendingIsRefused) {
+    CurrencyController::saveBalance(100);
+    SocialChallengeLayer* layer = showCreate("World1", 30);
+    layer->raiseStakesClicked(nullptr);  // 10
+    CurrencyController::saveBalance(9);  // spent meanwhile
+    layer->createButtonClicked(nullptr);
+    EXPECT_EQ(texts(layer->getOverlay()), (std::vector<std::string>{"Submission Failed"}));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(CurrencyController::getBalance(), 9);
 }
 
 }  // namespace
