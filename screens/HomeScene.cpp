@@ -15,6 +15,7 @@
 #include "MusicController.h"
 #include "PowerUnlockLayer.h"
 #include "SimpleAudioEngine.h"
+#include "SocialChallengesScene.h"
 #include "SocialScene.h"
 
 #ifdef RUVU_HAVE_GAMESTATE
@@ -174,9 +175,9 @@ void HomeLayer::slideOutToSelector(CCObject* sender) {
             fadeToNew<HelpScene>();
             break;
         case kChallenges:
-            // The challenge hub comes with the online screens; without a network nothing happens
-            // beyond the banner.
+            // The challenge hub; without a network nothing happens beyond the banner.
             if (!EventHandler::instance()->verifyNetworkAvailable()) return;
+            fadeToNew<SocialChallengesScene>();
             break;
         default:
             break;

@@ -1,0 +1,285 @@
+// The challenge hub and the history screen, headless with the service off; the history is handed
+// to the hub as the bridge would.
+#include <gtest/gtest.h>
+
+#include "AchievementInterface.h"
+#include "CCLabelBMFont.h"
+#include "CCSpriteFrameCache.h"
+#include "ChallengeBuilder.h"
+#include "CoursePackSelectScene.h"
+#include "CurrencyController.h"
+#include "DataController.h"
+#include "HomeScene.h"
+#include "NoticeLayer.h"
+#include "ScreensTestSupport.h"
+#include "SocialChallengeBuddyScene.h"
+#include "SocialChallengeSummarySprite.h"
+#include "SocialChallengesScene.h"
+#include "SocialHistoryScene.h"
+#include "bps.h"
+#include "engine_testing.h"
+#include "netstatus.h"
+
+using namespace cocos2d;
+namespace ct = cocos2d::testing;
+using challengetest::ChallengeBuilder;
+
+namespace {
+
+std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
+
+std::string loaderSheet() {
+    std::string d = std::string("<key>Loader.png</key><dict><key>frame</key><string>") + rect(40, 40) +
+                    "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>"
+                    "<string>" + rect(40, 40) + "</string><key>sourceSize</key><string>{40,40}</string></dict>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + d +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>MainSpriteSheet.png</string><key>size</key><string>{512,512}</string></dict></dict></plist>\n";
+}
+
+class ChallengeHubScreensTest : public screenstest::ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);  // the service is off
+        AchievementInterface::destroyInstanceForTests();
+        for (const char* f : {"button-challengefriend.png", "button-pending.png", "button-history.png", "BuxBig.png"})
+            frametest::writePng(resources + "/" + f, 120, 50);
+        writeResource("HubSheet.plist", loaderSheet());
+        CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("HubSheet.plist");
+        platform::setNetStatusMode(platform::NetStatusMode::Available);
+    }
+    void TearDown() override {
+        platform::setNetStatusMode(platform::NetStatusMode::Host);
+        DataController::setChallengeCompleter(nullptr);
+        ScreensTest::TearDown();
+        AchievementInterface::destroyInstanceForTests();
+        unsetenv("RUVU_SERVICE_SETTINGS");
+    }
+    SocialChallengesScene* hub() {
+        // Off, the history load is refused at once: the scene shows its error.
+        return show<SocialChallengesScene>();
+    }
+    static bool hasLabel(CCNode* node, const std::string& text) {
+        for (CCLabelBMFont* label : ct::findNodesOfClass<CCLabelBMFont>(node))
+            if (text == label->getString()) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(ChallengeDates, ComparedFieldByField) {
+    const struct {
+        const char *a, *b;
+        int expected;
+    } cases[] = {
+        {"2026-12-1T10:5:0+0000", "2026-12-1T10:5:0+0000", 0},
+        {"2026-12-1T10:5:1+0000", "2026-12-1T10:5:0+0000", -1},
+        {"2026-11-30T23:59:59+0000", "2026-12-1T0:0:0+0000", 1},
+        {"2027-1-1T0:0:0+0000", "2026-12-31T23:59:59+0000", -1},
+        {"2026-12-10T0:0:0+0000", "2026-12-9T0:0:0+0000", -1},  // numbers, not texts
+        {nullptr, "2026-12-1T0:0:0+0000", 1},                   // a missing time is earliest
+        {"garbage", "2026-12-1T0:0:0+0000", 1},
+        {nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChallengeDateTextCompare(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+        EXPECT_EQ(ChallengeDateTextCompare(c.b, c.a), -c.expected);
+    }
+}
+
+TEST(ChallengeDates, MostRecentChallenge) {
+    ChallengeBuilder b;
+    SC_User* me = b.user("me");
+    ChallengeBuilder::Spec older;
+    older.contender = me;
+    older.createdAt = "2026-12-1T10:0:0+0000";
+    older.complete = true;
+    older.completedAt = "2026-12-5T10:0:0+0000";
+    ChallengeBuilder::Spec newer;
+    newer.contender = me;
+    newer.createdAt = "2026-12-3T10:0:0+0000";
+    EXPECT_EQ(SocialChallengesScene::mostRecentChallenge(b.list), nullptr);
+    SC_Challenge* first = b.add(older);
+    SC_Challenge* second = b.add(newer);
+    // Completed after the newest creation: the completed one.
+    EXPECT_EQ(SocialChallengesScene::mostRecentChallenge(b.list), first);
+    // Completed at the very time of the newest creation: the newest created one.
+    ChallengeBuilder c;
+    older.completedAt = "2026-12-3T10:0:0+0000";
+    c.add(older);
+    SC_Challenge* created = c.add(newer);
+    EXPECT_EQ(SocialChallengesScene::mostRecentChallenge(c.list), created);
+    // Equal creation times: the first found.
+    ChallengeBuilder d;
+    SC_Challenge* one = d.add(newer);
+    d.add(newer);
+    EXPECT_EQ(SocialChallengesScene::mostRecentChallenge(d.list), one);
+    (void)second;
+}
+
+TEST_F(ChallengeHubScreensTest, LoadingThenHistoryEnablesTheButtons) {
+    SocialChallengesScene* scene = hub();
+    SocialChallengesLayer* layer = scene->getMain();
+    ASSERT_NE(layer, nullptr);
+    // The refused load: the error, the spinner turns on, pending and history stay off.
+    EXPECT_TRUE(hasLabel(scene, "Error loading\nhistory"));
+    EXPECT_FALSE(scene->isChallengeHistoryLoaded());
+    EXPECT_NE(layer->recentLayer()->getChildByTag(SocialChallengesLayer::kSpinnerTag), nullptr);
+    for (int tag : {SocialChallengesLayer::kPendingTag, SocialChallengesLayer::kHistoryTag}) {
+        auto* b = dynamic_cast<MenuItemSprite*>(layer->getChildByTag(tag));
+        ASSERT_NE(b, nullptr) << tag;
+        EXPECT_FALSE(b->getIsEnabled());
+        EXPECT_EQ(b->getOpacity(), 100);
+    }
+    auto* friendButton = dynamic_cast<MenuItemSprite*>(layer->getChildByTag(SocialChallengesLayer::kFriendTag));
+    ASSERT_NE(friendButton, nullptr);
+    EXPECT_TRUE(friendButton->getIsEnabled());
+    // Left to right: challenge a friend, pending, history.
+    auto* pending = layer->getChildByTag(SocialChallengesLayer::kPendingTag);
+    auto* history = layer->getChildByTag(SocialChallengesLayer::kHistoryTag);
+    EXPECT_LT(friendButton->getPosition().x, pending->getPosition().x);
+    EXPECT_LT(pending->getPosition().x, history->getPosition().x);
+
+    // The history comes after all (another screen's request): the box shows the most recent one.
+    ChallengeBuilder b;
+    ChallengeBuilder::Spec spec;
+    spec.contender = b.user("alice");
+    spec.createdAt = "2026-12-1T10:0:0+0000";
+    b.add(spec);
+    scene->loadedChallengeHistory(b.list);
+    EXPECT_TRUE(scene->isChallengeHistoryLoaded());
+    EXPECT_EQ(scene->getChallengeHistory(), b.list);
+    EXPECT_EQ(layer->recentLayer()->getChildByTag(SocialChallengesLayer::kSpinnerTag), nullptr);
+    EXPECT_EQ(ct::findNodesOfClass<SocialChallengeSummarySprite>(layer->recentLayer()).size(), 1u);
+    for (int tag : {SocialChallengesLayer::kPendingTag, SocialChallengesLayer::kHistoryTag}) {
+        auto* button = dynamic_cast<MenuItemSprite*>(layer->getChildByTag(tag));
+        EXPECT_TRUE(button->getIsEnabled());
+        EXPECT_EQ(button->getOpacity(), 255);
+    }
+    // A second list replaces the first and its row.
+    ChallengeBuilder empty;
+    scene->loadedChallengeHistory(empty.list);
+    EXPECT_TRUE(ct::findNodesOfClass<SocialChallengeSummarySprite>(layer->recentLayer()).empty());
+    EXPECT_TRUE(hasLabel(layer->recentLayer(), "No Challenges"));
+    EXPECT_EQ(scene->getChallengeHistory(), empty.list);
+}
+
+TEST_F(ChallengeHubScreensTest, ChallengeAFriendNeedsSixRuvuZir) {
+    const struct {
+        int balance;
+        bool opens;
+    } cases[] = {{5, false}, {0, false}, {6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        CurrencyController::saveBalance(c.balance);
+        SocialChallengesScene* scene = hub();
+        SocialChallengesLayer* layer = scene->getMain();
+        layer->challengeButtonClicked(nullptr);
+        EXPECT_EQ(effects().back(), "ButtonSound.ogg");
+        auto notices = ct::findNodesOfClass<NoticeLayer>(layer);
+        if (!c.opens) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_TRUE(hasLabel(notices[0], "You do not have enough ruvu zir for a challenge"));
+            EXPECT_EQ(DataController::getChallengeCompleter(), nullptr);
+            frametest::stepFrames(1);
+            EXPECT_EQ(ct::stackDepth(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(layer));
+        frametest::stepFrames(1);
+        // The course packs under the buddy picker, which fades in.
+        auto stack = ct::sceneStack();
+        ASSERT_EQ(stack.size(), 3u);
+        EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(stack[1]), nullptr);
+        EXPECT_NE(dynamic_cast<SocialChallengeBuddyScene*>(fadeTarget()), nullptr);
+        // Leaving the picker with back: the picker's pop and then the hub pops the packs.
+        frametest::runFor(0.6f);
+        layer->setContestant(nullptr, false);
+        frametest::stepFrames(1);
+        EXPECT_EQ(ct::stackDepth(), 2u);
+        DataController::setChallengeCompleter(nullptr);
+    }
+}
+
+TEST_F(ChallengeHubScreensTest, HistoryAndPendingNeedANetworkBackGoesHome) {
+    SocialChallengesScene* scene = hub();
+    ChallengeBuilder b;
+    scene->loadedChallengeHistory(b.list);
+    platform::setNetStatusMode(platform::NetStatusMode::Unavailable);
+    scene->getMain()->historyButtonClicked(nullptr);
+    scene->getMain()->pendingButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+    EXPECT_EQ(ct::stackDepth(), 1u);
+    platform::setNetStatusMode(platform::NetStatusMode::Available);
+    scene->getMain()->historyButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    auto* history = dynamic_cast<SocialHistoryScene*>(fadeTarget());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(ct::stackDepth(), 2u);
+    // Back pops to the hub without a transition and without a new load.
+    frametest::runFor(0.6f);
+    auto layers = ct::findNodesOfClass<SocialHistoryLayer>(history);
+    ASSERT_EQ(layers.size(), 1u);
+    layers[0]->backButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::runningScene(), scene);
+    EXPECT_EQ(scene->getChallengeHistory(), b.list);
+
+    scene->getMain()->backButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<HomeScene*>(fadeTarget()), nullptr);
+}
+
+TEST_F(ChallengeHubScreensTest, HistoryListsTheFirstTwentyFirstOnTop) {
+    SocialChallengesScene* scene = hub();
+    ChallengeBuilder b;
+    SC_User* me = b.user("me");
+    const struct {
+        int count;
+        unsigned rows;
+    } cases[] = {{25, 20}, {3, 3}, {1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        ChallengeBuilder list;
+        for (int i = 0; i < c.count; ++i) {
+            ChallengeBuilder::Spec spec;
+            spec.contender = me;
+            spec.level = 1 + i % 3;
+            list.add(spec);
+        }
+        scene->loadedChallengeHistory(list.list);
+        SocialHistoryScene* history = new SocialHistoryScene();
+        ASSERT_TRUE(history->initWithChallengeHistorySource(scene));
+        auto layers = ct::findNodesOfClass<SocialHistoryLayer>(history);
+        ASSERT_EQ(layers.size(), 1u);
+        SocialHistoryLayer* layer = layers[0];
+        EXPECT_EQ(layer->getHistory(), list.list);
+        auto rows = ct::findNodesOfClass<SocialChallengeSummarySprite>(history);
+        ASSERT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(hasLabel(history, "No challenge history"), c.count == 0);
+        if (c.rows > 0) {
+            ASSERT_NE(layer->getItems(), nullptr);
+            ASSERT_EQ(layer->getItems()->count(), c.rows);
+            // The first node made is the last shown entry, placed lowest; entry 0 is on top.
+            auto* top = static_cast<SocialChallengeSummarySprite*>(layer->getItems()->objectAtIndex(c.rows - 1));
+            auto* bottom = static_cast<SocialChallengeSummarySprite*>(layer->getItems()->objectAtIndex(0));
+            EXPECT_EQ(top->getChallenge(), SC_ChallengeList_GetChallenge(list.list, 0));
+            EXPECT_EQ(bottom->getChallenge(), SC_ChallengeList_GetChallenge(list.list, c.rows - 1));
+            if (c.rows > 1) {
+                EXPECT_GT(top->getPosition().y, bottom->getPosition().y);
+            }
+            EXPECT_FLOAT_EQ(top->getScale(), 0.75f);
+        }
+        history->release();
+    }
+    // A hub without a history (its load failed): no list.
+    SocialChallengesScene* failed = hub();
+    SocialHistoryScene* history = new SocialHistoryScene();
+    ASSERT_TRUE(history->initWithChallengeHistorySource(failed));
+    EXPECT_TRUE(hasLabel(history, "No challenge history"));
+    history->release();
+}
