@@ -3,7 +3,6 @@
 
 #include "sc_server.h"
 #include "sc_request_kit.h"
-#include "sc_request_kit.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -6,6 +6,7 @@
 #include "ruvu_service/emulator.h"
 #include "sc_achievements_controller.h"
 #include "sc_client.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,8 @@ namespace {
 const char* kGameId = "5b0e9c1d-3f2a-4e8b-a7c6-1d2e3f4a5b6c";
 const char* kGameSecret = "dGVzdC1nYW1lLXNlY3JldC1mb3ItdGhlLWF3YXJkcy10ZXN0cw==";
 
-const std::string& certDir() {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/sc-awards-certs-XXXXXX";
-        std::string d = mkdtemp(pattern);
-        if (!ruvu::service::makeTestCertificates(d)) ADD_FAILURE() << "test certificates not made";
-        static std::string cleanup = d;
-        std::atexit([] { std::system(("rm -rf '" + cleanup + "'").c_str()); });
-        return d;
-    }();
-    return dir;
-}
+using sctest::writeFile;
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-    std::ofstream(path, std::ios::binary) << text;
-}
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -70,34 +57,18 @@ void onComplete(void* cookie, SC_Error_t status) { static_cast<Completion*>(cook
 class SyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sc-awards-e2e-XXXXXX";
-        dir = mkdtemp(pattern);
-        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        writeFile(dir + "/pps/services/private/deviceproperties",
-                  "@deviceproperties\ndevicepin::PIN1\ndeviceserialnumber::SERIAL1\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
+        dir = sctest::makeDeviceFolder("/tmp/sc-awards-e2e-XXXXXX", "PIN1", "SERIAL1");
         unsetenv("USER");
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
         writeBundle("{\"awards\": [" + award("golf.once", 0, 1) + ", " + award("golf.two", 0, 1) + ", " +
                     award("golf.three", 0, 1) + ", " + award("golf.five", 0, 5) +
                     "], \"achievable_list_identifier\": \"golf-list\"}");
 
-        config.basicUser = "awards-basic-user-0123456789abcd";
-        config.basicPassword = "awards-basic-pass-0123456789abcd";
-        config.bodyKey = "AwardsKey0123456";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = certDir() + "/server.pem";
-        config.keyFile = certDir() + "/server.key";
+        sctest::setEmulatorConfig(config, "awards-basic-user-0123456789abcd", "awards-basic-pass-0123456789abcd",
+                                  "AwardsKey0123456", kGameId, kGameSecret);
         emulator = std::make_unique<Emulator>(config);
         ASSERT_TRUE(emulator->start()) << emulator->error();
         ruvu::service::addAwardsFamily(*emulator);
-        std::string settings = dir + "/service.conf";
-        writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                                "\nbasic_password = " + config.basicPassword + "\nbody_key = " + config.bodyKey +
-                                "\nca_file = " + certDir() + "/ca.pem\n");
-        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        sctest::writeServiceSettings(dir, emulator->endpoint(), config);
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
     }
 
@@ -111,9 +82,7 @@ protected:
         }
         if (emulator) emulator->stop();
         bps_shutdown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-        unsetenv("RUVU_SERVICE_SETTINGS");
-        unsetenv("RUVU_PPS_ROOT");
+        sctest::removeDeviceFolder(dir);
     }
 
     void TearDownClientOnly() {

@@ -80,11 +80,6 @@ protected:
     SC_ScoresController* scores = nullptr;
     SC_ScoreController* submitter = nullptr;
 };
-    SC_Client* client = nullptr;
-    SC_ScoresController* scores = nullptr;
-    SC_ScoreController* submitter = nullptr;
-    Completion completion;
-};
 
 TEST_F(ScoresTest, SubmitsAsTheSessionPlayerFromThisDevice) {
 

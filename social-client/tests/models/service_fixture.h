@@ -43,28 +43,13 @@ protected:
     virtual void addFamilies(ruvu::service::Emulator&) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/sc-models-e2e-XXXXXX";
-        dir = mkdtemp(pattern);
-        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        writeFile(dir + "/pps/services/private/deviceproperties",
-                  "@deviceproperties\ndevicepin::PIN3\ndeviceserialnumber::SERIAL3\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
-        config.basicUser = "w1234567890abcdefghijklmnopqrstu";
-        config.basicPassword = "z1234567890abcdefghijklmnopqrstu";
-        config.bodyKey = "Us3rsK3yUs3rsK39";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
+        dir = sctest::makeDeviceFolder("/tmp/sc-models-e2e-XXXXXX", "PIN3", "SERIAL3");
+        sctest::setEmulatorConfig(config, "w1234567890abcdefghijklmnopqrstu", "z1234567890abcdefghijklmnopqrstu",
+                                  "Us3rsK3yUs3rsK39", kGameId, kGameSecret);
         emulator = std::make_unique<ruvu::service::Emulator>(config);
         ASSERT_TRUE(emulator->start()) << emulator->error();
         addFamilies(*emulator);
-        writeFile(dir + "/service.conf", "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                                             "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
-                                             config.bodyKey + "\nca_file = " + sctest::certDir() + "/ca.pem\n");
-        setenv("RUVU_SERVICE_SETTINGS", (dir + "/service.conf").c_str(), 1);
+        sctest::writeServiceSettings(dir, emulator->endpoint(), config);
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
         SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
         init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
@@ -80,14 +65,7 @@ protected:
         SC_Client_Release(client);
         emulator->stop();
         bps_shutdown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-        unsetenv("RUVU_SERVICE_SETTINGS");
-        unsetenv("RUVU_PPS_ROOT");
-    }
-
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-        std::ofstream(path) << text;
+        sctest::removeDeviceFolder(dir);
     }
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {

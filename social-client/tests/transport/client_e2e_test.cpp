@@ -145,22 +145,9 @@ const char* kGameSecret = "c2VjcmV0LWdhbWUtc2VjcmV0LXRoYXQtaXMtZmlmdHktc2l4LWNoY
 class ClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sc-client-e2e-XXXXXX";
-        dir = mkdtemp(pattern);
-        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        writeFile(dir + "/pps/services/private/deviceproperties",
-                  "@deviceproperties\ndevicepin::PIN1\ndeviceserialnumber::SERIAL1\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
-
-        config.basicUser = "u1234567890abcdefghijklmnopqrstu";
-        config.basicPassword = "p1234567890abcdefghijklmnopqrstu";
-        config.bodyKey = "K3yK3yK3yK3yK3y9";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
+        dir = sctest::makeDeviceFolder("/tmp/sc-client-e2e-XXXXXX", "PIN1", "SERIAL1");
+        sctest::setEmulatorConfig(config, "u1234567890abcdefghijklmnopqrstu", "p1234567890abcdefghijklmnopqrstu",
+                                  "K3yK3yK3yK3yK3y9", kGameId, kGameSecret);
         startEmulator();
         writeSettings();
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
@@ -170,9 +157,7 @@ protected:
         releaseAll();
         if (emulator) emulator->stop();
         bps_shutdown();
-        std::system(("rm -rf '" + dir + "'").c_str());
-        unsetenv("RUVU_SERVICE_SETTINGS");
-        unsetenv("RUVU_PPS_ROOT");
+        sctest::removeDeviceFolder(dir);
     }
 
     void releaseAll() {
@@ -194,18 +179,9 @@ protected:
         });
     }
 
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-        std::ofstream(path) << text;
-    }
-
     void writeSettings(const std::string& extra = "", const std::string& endpoint = "",
                        const std::string& ca = "ca.pem") {
-        std::string path = dir + "/service.conf";
-        writeFile(path, "endpoint = " + (endpoint.empty() ? emulator->endpoint() : endpoint) + "\n" +
-                            "basic_user = " + config.basicUser + "\nbasic_password = " + config.basicPassword +
-                            "\nbody_key = " + config.bodyKey + "\nca_file = " + sctest::certDir() + "/" + ca + "\n" + extra);
-        setenv("RUVU_SERVICE_SETTINGS", path.c_str(), 1);
+        sctest::writeServiceSettings(dir, endpoint.empty() ? emulator->endpoint() : endpoint, config, ca, extra);
     }
 
     SC_Error_t createClient(bool testing = true, const char* version = "1.0") {

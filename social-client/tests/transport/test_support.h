@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,6 +27,56 @@ inline const std::string& certDir() {
         return d;
     }();
     return dir;
+}
+
+// Writes a file, making its folder first.
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A test's own folder (from a mkdtemp pattern) holding the device property files of a device
+// with this PIN and serial number; the client reads them there and keeps its files under it.
+inline std::string makeDeviceFolder(const char* pattern, const std::string& pin, const std::string& serial) {
+    std::string made = pattern;
+    std::string dir = mkdtemp(made.data());
+    writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
+    writeFile(dir + "/pps/services/private/deviceproperties",
+              "@deviceproperties\ndevicepin::" + pin + "\ndeviceserialnumber::" + serial + "\n");
+    setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
+    setenv("HOME", (dir + "/home").c_str(), 1);
+    unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+    return dir;
+}
+
+// The emulator's credentials and the test certificates.
+inline void setEmulatorConfig(ruvu::service::EmulatorConfig& config, const char* basicUser, const char* basicPassword,
+                              const char* bodyKey, const char* gameId, const char* gameSecret) {
+    config.basicUser = basicUser;
+    config.basicPassword = basicPassword;
+    config.bodyKey = bodyKey;
+    config.gameId = gameId;
+    config.gameSecret = gameSecret;
+    config.certFile = certDir() + "/server.pem";
+    config.keyFile = certDir() + "/server.key";
+}
+
+// The client's service settings file in dir for an endpoint, named by RUVU_SERVICE_SETTINGS.
+inline void writeServiceSettings(const std::string& dir, const std::string& endpoint,
+                                 const ruvu::service::EmulatorConfig& config, const std::string& ca = "ca.pem",
+                                 const std::string& extra = "") {
+    std::string path = dir + "/service.conf";
+    writeFile(path, "endpoint = " + endpoint + "\nbasic_user = " + config.basicUser + "\nbasic_password = " +
+                        config.basicPassword + "\nbody_key = " + config.bodyKey + "\nca_file = " + certDir() + "/" + ca +
+                        "\n" + extra);
+    setenv("RUVU_SERVICE_SETTINGS", path.c_str(), 1);
+}
+
+// Removes a test's folder and the settings it named.
+inline void removeDeviceFolder(const std::string& dir) {
+    std::system(("rm -rf '" + dir + "'").c_str());
+    unsetenv("RUVU_SERVICE_SETTINGS");
+    unsetenv("RUVU_PPS_ROOT");
 }
 
 // Runs main-queue items until done() holds or the time is up; false on time-out.
