@@ -7,6 +7,7 @@
 #include "sc_achievements_controller.h"
 #include "sc_client.h"
 #include "test_support.h"
+#include "event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,7 @@ protected:
     }
 
     bool runUntil(const std::function<bool()>& until, int timeoutMs = 15000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!until()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
-        }
-        return true;
+        return sctest::runEventLoopUntil(&init, until, timeoutMs);
     }
     void runFor(int ms) { runUntil([] { return false; }, ms); }
     bool callbacks(Completion& c, size_t n) { return runUntil([&] { return c.statuses.size() >= n; }); }

@@ -6,6 +6,7 @@
 #include "sc_client.h"
 #include "sc_session.h"
 #include "test_support.h"
+#include "event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,7 @@ protected:
     }
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
-        }
-        return true;
+        return sctest::runEventLoopUntil(&init, done, timeoutMs);
     }
     void runFor(int ms) { runUntil([] { return false; }, ms); }
     bool callbacks(size_t n) { return runUntil([&] { return completion.statuses.size() >= n; }); }

@@ -9,6 +9,7 @@
 #include "sc_server.h"
 #include "sc_session.h"
 #include "test_support.h"
+#include "event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -198,13 +199,7 @@ protected:
 
     // The platform event loop of a main thread.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) SC_HandleBPSEvent(&init, event);
-        }
-        return true;
+        return sctest::runEventLoopUntil(&init, done, timeoutMs);
     }
     void runFor(int ms) { runUntil([] { return false; }, ms); }
 
