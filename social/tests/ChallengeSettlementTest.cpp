@@ -1,0 +1,221 @@
+// The challenge hub's settlement against the local service: the creator of a finished challenge
+// receives twice the wager for a win and pays the wager for a loss when the hub has loaded the
+// history and the user context; each challenge is settled once, also across a second visit and a
+// restart, and the newest completion time is kept on the service and in the user defaults.
+#include "BridgeFixture.h"
+
+#include <map>
+
+#include "CCLabelBMFont.h"
+#include "CurrencyController.h"
+#include "GameParameters.h"
+#include "NotificationNode.h"
+#include "SocialChallengesScene.h"
+#include "SocialObserver.h"
+#include "engine_testing.h"
+#include "sc_user.h"
+
+using namespace cocos2d;
+using namespace bridgetest;
+using nlohmann::json;
+namespace ct = cocos2d::testing;
+
+namespace {
+
+struct ContextCounter : SocialObserver {
+    int contexts = 0, histories = 0;
+    void loadedUserContext() override { ++contexts; }
+    void loadedChallengeHistory(SC_ChallengeList*) override { ++histories; }
+};
+
+class ChallengeSettlementTest : public BridgeTest {
+protected:
+    void SetUp() override {
+        BridgeTest::SetUp();
+        setenv("RUVU_CONSENT_ANSWER", "agree", 1);
+        setBMFFontName(frametest::writeFixtureFont(dir + "/Resources").c_str());
+        ASSERT_TRUE(AchievementInterface::instance()->isEnabled());
+        signIn();
+        emulator->withState([](ruvu::service::ServiceState& s) {
+            s.users["u900"] = json{{"id", "u900"}, {"login", "rival"}, {"email", "rival@example.org"}};
+        });
+        freshBanners();
+    }
+    void TearDown() override {
+        CCDirector::sharedDirector()->setNotificationNode(nullptr);
+        BridgeTest::TearDown();
+    }
+    void signIn() {
+        AchievementInterface* bridge = AchievementInterface::instance();
+        SC_SessionController* controller = nullptr;
+        SessionResult result;
+        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, sessionDone, &result), SC_OK);
+        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
+        ASSERT_TRUE(runUntil([&] { return result.done; }));
+        SC_SessionController_Release(controller);
+        ASSERT_EQ(result.status, SC_OK);
+        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
+        me = id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
+        ASSERT_FALSE(me.empty());
+    }
+    void freshBanners() {
+        NotificationNode* banners = new NotificationNode();
+        banners->init();
+        CCDirector::sharedDirector()->setNotificationNode(banners);
+        banners->release();
+    }
+    // The banners shown since freshBanners: the text of the current one ("" when none) and the count.
+    std::pair<std::string, int> banner() {
+        auto* node = dynamic_cast<NotificationNode*>(CCDirector::sharedDirector()->getNotificationNode());
+        if (!node || !node->getCurrentNotification()) return {"", 0};
+        auto labels = ct::findNodesOfClass<CCLabelBMFont>(node->getCurrentNotification());
+        return {labels.empty() ? "?" : labels[0]->getString(), 1 + static_cast<int>(node->getQueuedCount())};
+    }
+    // A finished challenge of the player against the rival. winner: "me", "rival" or "" (none).
+    void addFinished(const std::string& id, bool iCreated, const std::string& winner, const json& context,
+                     const std::string& completedAt) {
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& rows = s.family("challenges");
+            if (!rows.is_object()) rows = json::object();
+            std::string contender = iCreated ? me : "u900", contestant = iCreated ? "u900" : me;
+            auto score = [&](const std::string& user, double result) {
+                return json{{"id", "s-" + id + user}, {"result", result}, {"minor_result", 0.0}, {"level", 1},
+                            {"mode", 0},  {"device_id", ""}, {"user_id", user},   {"context", json::object()}};
+            };
+            json row{{"id", id}, {"game_id", kGameId}, {"level", 1}, {"mode", 0},
+                     {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", contender},
+                     {"contender_score", score(contender, 30)}, {"contestant", contestant},
+                     {"contestant_score", score(contestant, 32)}, {"created_at", "2026-11-1T10:0:0+0000"},
+                     {"completed_at", completedAt}, {"context", context}, {"state", "complete"},
+                     {"order", static_cast<long long>(rows.size() + 1)}};
+            if (winner == "me") row["winner"] = me;
+            if (winner == "rival") row["winner"] = "u900";
+            rows[id] = row;
+        });
+    }
+    // Opens the hub and waits until it has settled (the history, then the user context).
+    SocialChallengesScene* visitHub() {
+        ContextCounter counter;  // registered before the hub: it hears the context first
+        SocialChallengesScene* hub = new SocialChallengesScene();
+        EXPECT_TRUE(hub->init());
+        EXPECT_TRUE(runUntil([&] { return counter.histories == 1 && counter.contexts == 1; }, 15000));
+        runFor(50);
+        EXPECT_TRUE(hub->isChallengeHistoryLoaded());
+        return hub;
+    }
+    std::string localDate() {
+        return CCUserDefault::sharedUserDefault()->getStringForKey("LastPayoutDate", "");
+    }
+    std::string serviceDate() {
+        std::string date;
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& contexts = s.family("contexts");
+            if (contexts.is_object() && contexts.contains(me))
+                date = contexts[me]["context"].value("last_payout_date", "");
+        });
+        return date;
+    }
+    std::string me;
+};
+
+}  // namespace
+
+TEST_F(ChallengeSettlementTest, CreatorsWinsAndLossesAreSettledOnce) {
+    struct Case {
+        const char* name;
+        bool iCreated;
+        const char* winner;
+        json context;
+        int balance, after;
+        const char* banner;  // "" for none
+    };
+    const Case cases[] = {
+        {"creator won", true, "me", json{{"wager", "10l"}}, 50, 70, "You won 20 Ruvu Zir in a challenge!"},
+        {"creator lost", true, "rival", json{{"wager", "10"}}, 50, 40, "You lost 10 Ruvu Zir in a challenge."},
+        {"creator lost, balance below the wager", true, "rival", json{{"wager", "10"}}, 5, 5,
+         "You lost 10 Ruvu Zir in a challenge."},
+        {"creator, no winner", true, "", json{{"wager", "15"}}, 50, 35, "You lost 15 Ruvu Zir in a challenge."},
+        {"creator without a wager", true, "me", json::object(), 50, 50, ""},
+        {"acceptor won", false, "me", json{{"wager", "40"}}, 50, 50, ""},
+        {"acceptor lost", false, "rival", json{{"wager", "40"}}, 50, 50, ""},
+    };
+    int day = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case adds one challenge, finished later than every one before; the older ones stay
+        // in the history and must not be settled again.
+        char completed[40];
+        snprintf(completed, sizeof completed, "2026-12-%dT10:0:0+0000", day++);
+        addFinished(std::string("c-") + c.name, c.iCreated, c.winner, c.context, completed);
+        CurrencyController::saveBalance(c.balance);
+        freshBanners();
+        SocialChallengesScene* hub = visitHub();
+        EXPECT_EQ(CurrencyController::getBalance(), c.after);
+        auto shown = banner();
+        EXPECT_EQ(shown.first, c.banner);
+        EXPECT_EQ(shown.second, *c.banner ? 1 : 0);
+        // The newest completion time, locally and on the service.
+        EXPECT_EQ(localDate(), completed);
+        runUntil([&] { return serviceDate() == completed; }, 5000);
+        EXPECT_EQ(serviceDate(), completed);
+        // A user context that comes again for the same history settles nothing.
+        hub->loadedUserContext();
+        EXPECT_EQ(CurrencyController::getBalance(), c.after);
+        hub->release();
+    }
+
+    // A second visit: everything is settled already.
+    CurrencyController::saveBalance(50);
+    freshBanners();
+    SocialChallengesScene* again = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 50);
+    EXPECT_EQ(banner().second, 0);
+    again->release();
+
+    // A restart after the service lost the date: the local copy still stops a second payout.
+    std::string kept = localDate();
+    emulator->withState([&](ruvu::service::ServiceState& s) { s.family("contexts").erase(me); });
+    newRun();
+    ASSERT_TRUE(AchievementInterface::instance()->isEnabled());
+    signIn();
+    freshBanners();
+    SocialChallengesScene* restarted = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 50);
+    EXPECT_EQ(banner().second, 0);
+    EXPECT_EQ(localDate(), kept);
+    restarted->release();
+}
+
+TEST_F(ChallengeSettlementTest, NoStoredDateSettlesEveryFinishedChallengeAndStoresTheNewest) {
+    addFinished("c-a", true, "me", json{{"wager", "5"}}, "2026-12-3T9:0:0+0000");
+    addFinished("c-b", true, "rival", json{{"wager", "20"}}, "2026-12-10T8:0:0+0000");  // the newest
+    addFinished("c-c", false, "me", json{{"wager", "40"}}, "2026-12-4T9:0:0+0000");
+    CurrencyController::saveBalance(100);
+    SocialChallengesScene* hub = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 100 + 10 - 20);
+    EXPECT_EQ(banner().second, 2);
+    EXPECT_EQ(localDate(), "2026-12-10T8:0:0+0000");
+    hub->release();
+}
+
+TEST_F(ChallengeSettlementTest, AStoredDateEqualToACompletionIsNotPaidAgain) {
+    CCUserDefault::sharedUserDefault()->setStringForKey("LastPayoutDate", "2026-12-5T10:0:0+0000");
+    addFinished("c-same", true, "me", json{{"wager", "10"}}, "2026-12-5T10:0:0+0000");
+    addFinished("c-before", true, "me", json{{"wager", "10"}}, "2026-12-4T23:59:59+0000");
+    addFinished("c-after", true, "me", json{{"wager", "10"}}, "2026-12-5T10:0:1+0000");
+    CurrencyController::saveBalance(0);
+    SocialChallengesScene* hub = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 20);  // only the one a second later
+    EXPECT_EQ(localDate(), "2026-12-5T10:0:1+0000");
+    hub->release();
+}
+
+TEST_F(ChallengeSettlementTest, AnEmptyHistorySettlesNothingAndStoresNoDate) {
+    CurrencyController::saveBalance(30);
+    SocialChallengesScene* hub = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 30);
+    EXPECT_EQ(localDate(), "");
+    EXPECT_EQ(serviceDate(), "");
+    EXPECT_EQ(hub->getShownChallenge(), nullptr);
+    hub->release();
+}
