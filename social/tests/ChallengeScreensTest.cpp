@@ -14,16 +14,20 @@
 #include "FinishedScene.h"
 #include "HomeScene.h"
 #include "IChallengeCompleter.h"
+#include "NoticeLayer.h"
 #include "NotificationNode.h"
 #include "ScreensTestSupport.h"
 #include "SocialChallengeBuddyScene.h"
 #include "SocialChallengeScene.h"
 #include "SocialLeaderboardScene.h"
+#include "SocialPendingChallengesScene.h"
+#include "PowerSelectScene.h"
 #include "bps.h"
 #include "netstatus.h"
 #include "ruvu_service/challenges_family.h"
 #include "ruvu_service/emulator.h"
 #include "ruvu_service/users_family.h"
+#include "sc_challenge.h"
 #include "sc_client.h"
 #include "sc_object.h"
 #include "sc_score.h"
@@ -87,7 +91,7 @@ protected:
         setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);  // the service is off
         AchievementInterface::destroyInstanceForTests();
         for (const char* name : {"button-sendchallenge.png", "button-anyone.png", "button-selectbuddy.png",
-                                 "button-challengesm.png", "button-addfriend.png", "filter-off.png", "filter-on.png"})
+                                 "button-challengesm.png", "button-addfriend.png", "filter-off.png", "filter-on.png", "button-accept.png", "button-reject.png"})
             frametest::writePng(resources + "/" + name, 120, 50);
         writeResource("LoaderSheet.plist", loaderSheet());
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("LoaderSheet.plist");
@@ -531,6 +535,154 @@ TEST_F(ChallengeFlowsTest, AWagerAboveTheBalanceAtSendingIsRefused) {
     pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(CurrencyController::getBalance(), 9);
+}
+
+
+// ---- Pending challenges
+
+class PendingChallengesTest : public ChallengeFlowsTest {
+protected:
+    // A stored challenge from rival: open to anyone, or addressed to the player.
+    void seed(int count, bool assigned, int level = 1, int wager = 20) {
+        std::string me = signedInId();
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            s.users["rival"] = nlohmann::json{{"id", "rival"}, {"login", "rival"}};
+            nlohmann::json& rows = s.family("challenges");
+            if (!rows.is_object()) rows = nlohmann::json::object();
+            for (int i = 0; i < count; ++i) {
+                std::string id = "c" + std::to_string(s.nextNumber);
+                nlohmann::json row{{"id", id}, {"game_id", kGameId}, {"level", level}, {"mode", 0},
+                                   {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", "rival"},
+                                   {"contender_score", {{"id", "s" + id}, {"result", 30.0}, {"minor_result", 0.0},
+                                                        {"level", level}, {"mode", 0}, {"device_id", ""},
+                                                        {"user_id", "rival"}, {"context", nlohmann::json::object()}}},
+                                   {"created_at", "2026-12-18T10:00:00Z"},
+                                   {"context", {{"wager", std::to_string(wager) + "l"}}},
+                                   {"state", assigned ? "assigned" : "open"}, {"order", s.nextNumber++}};
+                if (assigned) row["contestant"] = me;
+                rows[id] = row;
+            }
+        });
+    }
+    std::string signedInId() {
+        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
+        return id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
+    }
+    SocialPendingChallengesLayer* openPending() {
+        CCDirector::sharedDirector()->runWithScene(CCScene::node());
+        frametest::stepFrames(1);
+        auto* scene = new SocialPendingChallengesScene();
+        EXPECT_TRUE(scene->init());
+        scene->autorelease();
+        CCDirector::sharedDirector()->pushScene(scene);
+        frametest::stepFrames(1);
+        auto* layer = find<SocialPendingChallengesLayer>();
+        EXPECT_TRUE(pumpUntil([&] { return layer->getChildByTag(SocialPendingChallengesLayer::kSpinnerTag) == nullptr; }));
+        return layer;
+    }
+    std::string storedState(int n = 0) {
+        std::string out;
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            auto& rows = s.family("challenges");
+            int i = 0;
+            for (auto it = rows.begin(); it != rows.end(); ++it, ++i)
+                if (i == n) out = it.value()["state"];
+        });
+        return out;
+    }
+};
+
+TEST_F(PendingChallengesTest, ListsAtMostTwentyRowsAndHidesRejectOfOpenChallenges) {
+    seed(22, false);
+    seed(3, true);
+    SocialPendingChallengesLayer* layer = openPending();
+    ASSERT_NE(layer->getChallenges(), nullptr);
+    EXPECT_EQ(SC_ChallengeList_GetChallengesCount(layer->getChallenges()), 25u);
+    ASSERT_NE(layer->getList(), nullptr);
+    EXPECT_EQ(layer->getList()->getItems()->count(), 20u);
+    unsigned hidden = 0;
+    for (unsigned i = 0; i < 20; ++i) {
+        auto* reject = static_cast<MenuItemSprite*>(layer->getRejectButtons()->objectAtIndex(i));
+        SC_Challenge* c = SC_ChallengeList_GetChallenge(layer->getChallenges(), static_cast<unsigned>(reject->getTag()));
+        EXPECT_EQ(reject->getIsVisible(), SC_Challenge_IsAssigned(c) != 0) << i;
+        if (!reject->getIsVisible()) ++hidden;
+    }
+    EXPECT_GT(hidden, 0u);
+}
+
+TEST_F(PendingChallengesTest, AcceptPaysTheWagerAndStartsTheCourseInChallengeMode) {
+    seed(1, true, 1, 20);
+    CurrencyController::saveBalance(100);
+    SocialPendingChallengesLayer* layer = openPending();
+    ASSERT_NE(layer->getAcceptButtons(), nullptr);
+    auto* accept = static_cast<MenuItemSprite*>(layer->getAcceptButtons()->objectAtIndex(0));
+    layer->challengeClicked(accept);
+    EXPECT_TRUE(layer->isAccepting());
+    EXPECT_FALSE(accept->getIsEnabled());  // nothing else until the answer
+    ASSERT_TRUE(pumpUntil([&] { return !layer->isAccepting(); }));
+    EXPECT_EQ(CurrencyController::getBalance(), 80);
+    frametest::runFor(0.35f);
+    EXPECT_EQ(layer->getBalanceLabel()->getString(), std::string("80"));
+    EXPECT_EQ(storedState(), "accepted");
+    EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(layer));
+    auto stack = ct::sceneStack();
+    bool bag = false;
+    for (CCScene* sc : stack) bag = bag || dynamic_cast<PowerSelectScene*>(sc) != nullptr;
+    CCScene* target = ct::runningTransition() ? fadeTarget() : nullptr;
+    EXPECT_TRUE(bag || dynamic_cast<PowerSelectScene*>(target) != nullptr);
+    // A forfeited round submits the forfeit score and closes the screen.
+    DataController::setChallengeCompleter(nullptr);
+    CCDirector::sharedDirector()->popScene();  // the bag
+    frametest::runFor(1);
+    size_t before = ct::sceneStack().size();
+    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::sceneStack().size(), before - 1);
+    ASSERT_TRUE(pumpUntil([&] { return storedState() == "complete"; }, 5000)) << storedState();
+    double sent = 0;
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        sent = s.family("challenges").begin().value()["contestant_score"]["result"].get<double>();
+    });
+    EXPECT_EQ(sent, 4294967295.0);
+}
+
+TEST_F(PendingChallengesTest, RefusedAcceptsAndARejection) {
+    struct Case {
+        const char* what;
+        int balance;
+        int level;
+        const char* notice;
+    } cases[] = {{"too poor", 10, 1, "Sorry, you can't afford this challenge!"},
+                 {"locked course", 100, 3, "You have to unlock this course before\nyou can play this challenge!"},
+                 {"no course of ours", 100, 77, "You have to unlock this course before\nyou can play this challenge!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator->withState([&](ruvu::service::ServiceState& s) { s.family("challenges") = nlohmann::json::object(); });
+        seed(1, true, c.level, 20);
+        CurrencyController::saveBalance(c.balance);
+        SocialPendingChallengesLayer* layer = openPending();
+        ASSERT_NE(layer->getAcceptButtons(), nullptr);
+        layer->challengeClicked(layer->getAcceptButtons()->objectAtIndex(0));
+        EXPECT_FALSE(layer->isAccepting());
+        auto notices = ct::findNodesOfClass<NoticeLayer>(layer);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(ct::findNodesOfClass<CCLabelBMFont>(notices[0])[0]->getString(), std::string(c.notice));
+        EXPECT_EQ(CurrencyController::getBalance(), c.balance);
+        EXPECT_EQ(storedState(), "assigned");
+    }
+    // Rejecting: the overlay until the answer, then the row dimmed by the next tick.
+    SocialPendingChallengesLayer* layer = find<SocialPendingChallengesLayer>();
+    auto* reject = static_cast<MenuItemSprite*>(layer->getRejectButtons()->objectAtIndex(0));
+    layer->rejectClicked(reject);
+    ASSERT_NE(layer->getRejectOverlay(), nullptr);
+    EXPECT_TRUE(has(texts(layer->getRejectOverlay()), "Rejecting challenge..."));
+    ASSERT_TRUE(pumpUntil([&] { return layer->getRejectOverlay() == nullptr; }));
+    EXPECT_EQ(storedState(), "rejected");
+    frametest::runFor(0.35f);
+    auto* accept = static_cast<MenuItemSprite*>(layer->getAcceptButtons()->objectAtIndex(0));
+    EXPECT_FALSE(accept->getIsEnabled());
+    EXPECT_EQ(accept->getOpacity(), 136);
+    EXPECT_EQ(CurrencyController::getBalance(), 100);
 }
 
 }  // namespace
