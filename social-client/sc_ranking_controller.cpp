@@ -72,27 +72,8 @@ SC_Error_t rankingAppendData(SC_Request* base, SC_JSONBuilder* b) {
     if (r->searchListId) {
         rc = SC_JSONBuilder_AddString(b, "search_list_id", r->searchListId);
     } else {
-        rc = SC_JSONBuilder_AddKey(b, "search_list");
-        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-        if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "definition");
-        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-        if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "search");
-        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-        if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "conditions");
-        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-        if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "time_interval", r->timeInterval);
-        if (rc == SC_OK && r->buddiesUser) {
-            SC_String* id = SC_User_GetIdentifier(r->buddiesUser);
-            if (!id) return SC_INVALID_ARGUMENT;
-            rc = SC_JSONBuilder_AddScString(b, "in_buddyhood", id);
-        }
-        if (rc == SC_OK && r->country) {
-            rc = SC_JSONBuilder_AddKey(b, "area");
-            if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-            if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(b, "country", r->country);
-            if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
-        }
-        for (int i = 0; i < 4 && rc == SC_OK; ++i) rc = SC_JSONBuilder_CloseObject(b);
+        SC_String* buddyId = r->buddiesUser ? SC_User_GetIdentifier(r->buddiesUser) : nullptr;
+        rc = SC_RequestKit_AddSearchDefinition(b, r->timeInterval, r->buddiesUser != nullptr, buddyId, r->country);
     }
     if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
     return rc;

@@ -94,3 +94,26 @@ SC_Error_t SC_RequestKit_GameChannel(SC_String** out, SC_String* game, const cha
     SC_StringBuffer_Delete(buffer);
     return rc;
 }
+
+SC_Error_t SC_RequestKit_AddSearchDefinition(SC_JSONBuilder* b, const char* timeInterval, bool buddyhood,
+                                             SC_String* buddyId, SC_String* country) {
+    SC_Error_t rc = SC_OK;
+    const char* levels[] = {"search_list", "definition", "search", "conditions"};
+    for (const char* key : levels) {
+        if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, key);
+        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
+    }
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "time_interval", timeInterval);
+    if (rc == SC_OK && buddyhood) {
+        if (!buddyId) return SC_INVALID_ARGUMENT;
+        rc = SC_JSONBuilder_AddScString(b, "in_buddyhood", buddyId);
+    }
+    if (rc == SC_OK && country) {
+        rc = SC_JSONBuilder_AddKey(b, "area");
+        if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
+        if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(b, "country", country);
+        if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
+    }
+    for (int i = 0; i < 4 && rc == SC_OK; ++i) rc = SC_JSONBuilder_CloseObject(b);
+    return rc;
+}

@@ -55,3 +55,9 @@ SC_Error_t SC_RequestKit_ListKey(const SC_RequestKit_ListReader* reader, int* st
 
 // The channel "/service/games/<game><suffix>".
 SC_Error_t SC_RequestKit_GameChannel(SC_String** out, SC_String* game, const char* suffix);
+
+// The "search_list" member of a scores or rankings request: a search definition over a time
+// interval, optionally the buddyhood of a user and a country. A buddyhood asked for (buddyhood
+// true) whose user has no identifier is refused with SC_INVALID_ARGUMENT.
+SC_Error_t SC_RequestKit_AddSearchDefinition(SC_JSONBuilder* b, const char* timeInterval, bool buddyhood,
+                                             SC_String* buddyId, SC_String* country);

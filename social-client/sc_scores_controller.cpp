@@ -77,20 +77,8 @@ SC_Error_t scoresAppendData(SC_Request* base, SC_JSONBuilder* b) {
     if (r->searchListId) {
         if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "search_list_id", r->searchListId);
     } else {
-        const char* levels[] = {"search_list", "definition", "search", "conditions"};
-        for (const char* key : levels) {
-            if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, key);
-            if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-        }
-        if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "time_interval", r->timeInterval);
-        if (rc == SC_OK && buddyId) rc = SC_JSONBuilder_AddScString(b, "in_buddyhood", buddyId);
-        if (rc == SC_OK && r->country) {
-            rc = SC_JSONBuilder_AddKey(b, "area");
-            if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
-            if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(b, "country", r->country);
-            if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
-        }
-        for (int i = 0; i < 4 && rc == SC_OK; ++i) rc = SC_JSONBuilder_CloseObject(b);
+        if (rc == SC_OK)
+            rc = SC_RequestKit_AddSearchDefinition(b, r->timeInterval, r->buddiesUser != nullptr, buddyId, r->country);
     }
     if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
     return rc;
