@@ -20,10 +20,7 @@
 #include "SocialChallengeScene.h"
 #include "SocialChallengeSummarySprite.h"
 #include "SocialHistoryScene.h"
-#if __has_include("SocialPendingChallengesScene.h")
 #include "SocialPendingChallengesScene.h"
-#define RUVU_HAVE_PENDING_SCREEN 1
-#endif
 #include "sc_challenge.h"
 #include "sc_context.h"
 #include "sc_object.h"
@@ -337,9 +334,7 @@ void SocialChallengesLayer::setPlayerScore(unsigned score) {
 void SocialChallengesLayer::pendingButtonClicked(CCObject*) {
     screens::playClick();
     if (!EventHandler::instance()->verifyNetworkAvailable()) return;
-#ifdef RUVU_HAVE_PENDING_SCREEN
     pushWithFade(makeScreen<SocialPendingChallengesScene>());
-#endif
 }
 
 void SocialChallengesLayer::historyButtonClicked(CCObject*) {

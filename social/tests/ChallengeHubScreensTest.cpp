@@ -16,6 +16,7 @@
 #include "SocialChallengeSummarySprite.h"
 #include "SocialChallengesScene.h"
 #include "SocialHistoryScene.h"
+#include "SocialPendingChallengesScene.h"
 #include "bps.h"
 #include "engine_testing.h"
 #include "netstatus.h"
@@ -228,6 +229,15 @@ TEST_F(ChallengeHubScreensTest, HistoryAndPendingNeedANetworkBackGoesHome) {
     frametest::stepFrames(1);
     EXPECT_EQ(ct::runningScene(), scene);
     EXPECT_EQ(scene->getChallengeHistory(), b.list);
+
+    scene->getMain()->pendingButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<SocialPendingChallengesScene*>(fadeTarget()), nullptr);
+    EXPECT_EQ(ct::stackDepth(), 2u);
+    frametest::runFor(0.6f);
+    CCDirector::sharedDirector()->popScene();
+    frametest::stepFrames(1);
+    ASSERT_EQ(ct::runningScene(), scene);
 
     scene->getMain()->backButtonClicked(nullptr);
     frametest::stepFrames(1);
