@@ -30,23 +30,8 @@ if(TARGET socialclient_challenges_tests)
   target_include_directories(socialclient_challenges_tests PRIVATE ${SC_CHALLENGES_DIR}/tests/models)
 endif()
 
-# Against the local service on 127.0.0.1 (also run under ThreadSanitizer): one test per
-# family, its client test next to the service family it drives.
-function(sc_challenges_add_e2e name test_source family_source)
-  ruvu_add_gtest(${name}
-    SOURCES
-      ${SC_CHALLENGES_TESTS}/${test_source}
-      ${CMAKE_SOURCE_DIR}/tests/service/${family_source}
-    LIBS socialclient_challenges socialclient_models socialclient_transport ruvu_service
-    LABELS tsan)
-  if(TARGET ${name})
-    target_include_directories(${name} PRIVATE
-      ${SC_CHALLENGES_DIR}/tests/transport ${SC_CHALLENGES_DIR}/tests/models)
-  endif()
-endfunction()
-
-sc_challenges_add_e2e(socialclient_challenges_e2e_tests challenges_e2e_test.cpp challenges_family.cpp)
-sc_challenges_add_e2e(socialclient_rankings_e2e_tests rankings_e2e_test.cpp rankings_family.cpp)
-sc_challenges_add_e2e(socialclient_games_e2e_tests games_e2e_test.cpp games_family.cpp)
-sc_challenges_add_e2e(socialclient_activities_e2e_tests activities_e2e_test.cpp activities_family.cpp)
-sc_challenges_add_e2e(socialclient_messages_e2e_tests messages_e2e_test.cpp messages_family.cpp)
+# Against the local service on 127.0.0.1 (sc_add_service_e2e in CMakeLists.txt).
+foreach(family challenges rankings games activities messages)
+  sc_add_service_e2e(socialclient_${family}_e2e_tests ${SC_CHALLENGES_TESTS}/${family}_e2e_test.cpp
+    ${family}_family.cpp socialclient_challenges)
+endforeach()

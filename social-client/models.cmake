@@ -32,21 +32,9 @@ ruvu_add_gtest(socialclient_models_tests
 # Against the local service on 127.0.0.1 (also run under ThreadSanitizer). The service library
 # comes from tests/service (configured later; linked by name); the fuzz build has no services.
 if(NOT RUVU_FUZZ)
-ruvu_add_gtest(socialclient_scores_e2e_tests
-  SOURCES
-    ${SC_MODELS_TESTS}/scores_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/scores_family.cpp
-  LIBS socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-target_include_directories(socialclient_scores_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)
-
-ruvu_add_gtest(socialclient_users_e2e_tests
-  SOURCES
-    ${SC_MODELS_TESTS}/users_e2e_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/service/users_family.cpp
-  LIBS socialclient_models socialclient_transport ruvu_service
-  LABELS tsan)
-target_include_directories(socialclient_users_e2e_tests PRIVATE ${SC_MODELS_DIR}/tests/transport)
+foreach(family scores users)
+  sc_add_service_e2e(socialclient_${family}_e2e_tests ${SC_MODELS_TESTS}/${family}_e2e_test.cpp ${family}_family.cpp)
+endforeach()
 endif()
 
 # The score formatter reads its configuration with the strings-file reader of the awards.
