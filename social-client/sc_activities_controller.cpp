@@ -115,12 +115,9 @@ SC_TypeInfo kActivitiesRequestTypeInfo = {"SC_ActivitiesRequest", nullptr, nullp
 
 void onActivitiesCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_ActivitiesController*>(context);
-    SC_Object_Retain(c); // the application may release the controller in its callback
     SC_ActivitiesRequest* r = activitiesRequest(c->base.request);
     if (status == SC_OK && r && r->list) c->activities = SC_ActivitiesList_Retain(r->list);
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t load(SC_ActivitiesController* c, int kind, SC_String* game, SC_User* user) {

@@ -97,16 +97,13 @@ SC_TypeInfo kUpdateRequestTypeInfo = {"SC_ChallengeUpdateRequest", nullptr, null
 
 void onSubmitCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_ChallengeController*>(context);
-    SC_Object_Retain(c); // the game may release the controller in its callback
     SC_ChallengeSubmitRequest* r = submitRequest(c->base.request);
     if (status != SC_OK && r && r->restoreOnFailure) {
         // The service did not take the accept or reject: the challenge is as it was.
         r->challenge->state = r->previousState;
         SC_Challenge_SetContestant(r->challenge, r->previousContestant);
     }
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t newSubmitRequest(SC_Request** out, SC_ChallengeController* c) {

@@ -155,15 +155,12 @@ SC_TypeInfo kChallengesRequestTypeInfo = {"SC_ChallengesRequest", nullptr, nullp
 
 void onChallengesCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_ChallengesController*>(context);
-    SC_Object_Retain(c); // the game may release the controller in its callback
     SC_ChallengesRequest* r = challengesRequest(c->base.request);
     SC_ChallengeList_Release(c->challenges);
     c->challenges = nullptr;
     // A failed load keeps no partly read list.
     if (status == SC_OK && r && r->list) c->challenges = SC_ChallengeList_Retain(r->list);
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t load(SC_ChallengesController* c, int32_t searchList) {

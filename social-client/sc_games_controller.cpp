@@ -146,7 +146,6 @@ SC_TypeInfo kGamesRequestTypeInfo = {"SC_GamesRequest", nullptr, nullptr};
 
 void onGamesCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_GamesController*>(context);
-    SC_Object_Retain(c); // the application may release the controller in its callback
     SC_GamesRequest* r = gamesRequest(c->base.request);
     if (status == SC_OK && r && r->list) {
         SC_GamesList_Release(c->games);
@@ -154,9 +153,7 @@ void onGamesCompleted(void* context, SC_Error_t status) {
         c->hasNext = r->hasNext;
         c->hasPrevious = c->rangeStart > 0;
     }
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t load(SC_GamesController* c, int32_t kind, int32_t list, SC_User* user, int32_t start, int32_t length,

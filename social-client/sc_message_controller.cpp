@@ -73,10 +73,7 @@ SC_TypeInfo kMessageRequestTypeInfo = {"SC_MessageRequest", nullptr, nullptr};
 
 void onMessageCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_MessageController*>(context);
-    SC_Object_Retain(c); // the application may release the controller in its callback
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t newMessage(SC_Message** out, SC_String* target, int32_t targetType, int32_t type) {

@@ -161,7 +161,6 @@ SC_TypeInfo kRankingRequestTypeInfo = {"SC_RankingRequest", nullptr, nullptr};
 
 void onRankingCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_RankingController*>(context);
-    SC_Object_Retain(c); // the application may release the controller in its callback
     SC_RankingRequest* r = rankingRequest(c->base.request);
     if (r) {
         if (status == SC_OK) {
@@ -174,9 +173,7 @@ void onRankingCompleted(void* context, SC_Error_t status) {
     }
     SC_User_Release(c->user);
     c->user = nullptr;
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t startRanking(SC_RankingController* c, SC_User* user, SC_Score* score) {

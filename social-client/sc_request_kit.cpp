@@ -117,3 +117,10 @@ SC_Error_t SC_RequestKit_AddSearchDefinition(SC_JSONBuilder* b, const char* time
     for (int i = 0; i < 4 && rc == SC_OK; ++i) rc = SC_JSONBuilder_CloseObject(b);
     return rc;
 }
+
+void SC_RequestKit_Complete(SC_RequestController* controller, SC_Error_t status) {
+    SC_Object_Retain(controller);
+    SC_RequestController_ReleaseRequest(controller);
+    SC_RequestController_InvokeCallback(controller, status);
+    SC_Object_Release(controller);
+}

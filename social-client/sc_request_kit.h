@@ -61,3 +61,7 @@ SC_Error_t SC_RequestKit_GameChannel(SC_String** out, SC_String* game, const cha
 // true) whose user has no identifier is refused with SC_INVALID_ARGUMENT.
 SC_Error_t SC_RequestKit_AddSearchDefinition(SC_JSONBuilder* b, const char* timeInterval, bool buddyhood,
                                              SC_String* buddyId, SC_String* country);
+
+// Ends a controller's request: drops it and calls the controller's callback with the status; the
+// controller is kept alive over the callback (the game may release it there).
+void SC_RequestKit_Complete(SC_RequestController* controller, SC_Error_t status);

@@ -68,10 +68,7 @@ SC_TypeInfo kScoreRequestTypeInfo = {"SC_ScoreRequest", nullptr, nullptr};
 
 void onScoreCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_ScoreController*>(context);
-    SC_Object_Retain(c); // the game may release the controller in its callback
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t newScoreRequest(SC_Request** out, SC_Session* session, SC_Score* score, SC_ScoreController* c) {

@@ -219,10 +219,7 @@ void onScoresCompleted(void* context, SC_Error_t status) {
         c->hasNext = r->hasNext;
         c->hasPrevious = c->rangeOffset > 0 ? 1 : 0;
     }
-    SC_Object_Retain(c); // the game may release the controller in its callback
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t doLoadRange(SC_ScoresController* c) {

@@ -330,10 +330,7 @@ void onUserCompleted(void* context, SC_Error_t status) {
             SC_User_SetContextVersion(r->user, r->capturedVersion);
         }
     }
-    SC_Object_Retain(c); // the game may release the controller in its callback
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_User* sessionUser(SC_UserController* c) { return SC_User_GetSessionUser(c->base.session); }

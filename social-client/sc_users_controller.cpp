@@ -186,10 +186,7 @@ void onUsersCompleted(void* context, SC_Error_t status) {
         r->users = nullptr;
         c->usersCount = r->usersCount;
     }
-    SC_Object_Retain(c); // the game may release the controller in its callback
-    SC_RequestController_ReleaseRequest(&c->base);
-    SC_RequestController_InvokeCallback(&c->base, status);
-    SC_Object_Release(c);
+    SC_RequestKit_Complete(&c->base, status);
 }
 
 SC_Error_t startSearch(SC_UsersController* c, SC_SearchSpec* spec) {
