@@ -538,6 +538,28 @@ TEST_F(ChallengeFlowsTest, AWagerAboveTheBalanceAtSendingIsRefused) {
 }
 
 
+TEST_F(ChallengeFlowsTest, TheCourseResultsChallengeButtonOpensTheCreateScreen) {
+    CurrencyController::saveBalance(50);
+    auto* finished = new FinishedScene();
+    CCString world("World1");
+    ASSERT_TRUE(finished->initWithWorld(&world, 31));
+    finished->autorelease();
+    CCDirector::sharedDirector()->runWithScene(finished);
+    frametest::stepFrames(1);
+    FinishedLayer* result = find<FinishedLayer>();
+    ASSERT_NE(result, nullptr);
+    result->challengeButtonClicked(nullptr);
+    frametest::stepFrames(1);
+    auto* scene = dynamic_cast<SocialChallengeScene*>(fadeTarget());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(ct::sceneStack().size(), 1u);  // replaces the course result
+    SocialChallengeLayer* create = scene->getLayer();
+    EXPECT_EQ(create->getLevel(), 1u);
+    EXPECT_EQ(SC_Score_GetResult(create->getScore()), 31);
+    EXPECT_EQ(create->getContestant(), nullptr);
+    EXPECT_NE(create->getChildByTag(SocialChallengeLayer::kBackTag), nullptr);
+}
+
 // ---- Pending challenges
 
 class PendingChallengesTest : public ChallengeFlowsTest {
