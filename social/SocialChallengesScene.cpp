@@ -24,6 +24,7 @@
 #include "sc_challenge.h"
 #include "sc_context.h"
 #include "sc_object.h"
+#include "sc_user.h"
 
 using namespace cocos2d;
 
@@ -222,6 +223,11 @@ void SocialChallengesScene::submittedContestantScore(bool) {
 
 SocialChallengesLayer::SocialChallengesLayer() : recent(nullptr), world(nullptr) {}
 
+SocialChallengesLayer::~SocialChallengesLayer() {
+    if (world) world->release();
+    if (contestant) SC_User_Release(contestant);
+}
+
 bool SocialChallengesLayer::init() {
     if (!CCLayer::init()) return false;
     CCSize win = screens::winSize();
@@ -314,10 +320,17 @@ void SocialChallengesLayer::setContestant(SC_User* user, bool) {
         CCDirector::sharedDirector()->popScene();
         return;
     }
+    // Retained: the picker's list that held the player goes with the picker.
+    SC_User_Retain(user);
+    if (contestant) SC_User_Release(contestant);
     contestant = user;
 }
 
-void SocialChallengesLayer::setWorld(CCString* w) { world = w; }
+void SocialChallengesLayer::setWorld(CCString* w) {
+    if (w) w->retain();
+    if (world) world->release();
+    world = w;
+}
 
 void SocialChallengesLayer::setPlayerScore(unsigned score) {
     if (score == CHALLENGE_FORFEIT_SCORE) return;

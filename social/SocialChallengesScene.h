@@ -29,6 +29,7 @@ public:
     enum { kFriendTag = 0, kHistoryTag = 1, kPendingTag = 2, kSpinnerTag = 3 };
 
     SocialChallengesLayer();
+    ~SocialChallengesLayer() override;
     bool init() override;
     cocos2d::CCLayer* recentLayer() const { return recent; }
     void enableButtons();
@@ -47,7 +48,8 @@ public:
 
 private:
     cocos2d::CCLayer* recent;      // child
-    cocos2d::CCString* world;      // plain reference
+    // Retained: the course of a finished round may be let go by its owner before the score comes.
+    cocos2d::CCString* world;
 };
 
 class SocialChallengesScene : public cocos2d::CCScene, public SocialObserver {

@@ -13,6 +13,7 @@
 #include "NoticeLayer.h"
 #include "ScreensTestSupport.h"
 #include "SocialChallengeBuddyScene.h"
+#include "SocialChallengeScene.h"
 #include "SocialChallengeSummarySprite.h"
 #include "SocialChallengesScene.h"
 #include "SocialHistoryScene.h"
@@ -292,4 +293,43 @@ TEST_F(ChallengeHubScreensTest, HistoryListsTheFirstTwentyFirstOnTop) {
     ASSERT_TRUE(history->initWithChallengeHistorySource(failed));
     EXPECT_TRUE(hasLabel(history, "No challenge history"));
     history->release();
+}
+
+TEST_F(ChallengeHubScreensTest, ARoundFromTheHubOpensTheCreateScreenWithTheOpponentFixed) {
+    SocialChallengesScene* scene = hub();
+    SocialChallengesLayer* layer = scene->getMain();
+    // The picker's user and the round's course are let go by their owners before the score comes.
+    SC_User* rival = nullptr;
+    ASSERT_EQ(SC_User_New(&rival), SC_OK);
+    SC_User_SetLogin(rival, "rival");
+    layer->setContestant(rival, false);
+    SC_User_Release(rival);
+    EXPECT_EQ(layer->getContestant(), rival);
+    layer->setWorld(CCString::stringWithCString("World1"));
+    frametest::stepFrames(1);
+    // A forfeited round opens nothing.
+    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::runningTransition(), nullptr);
+    EXPECT_EQ(ct::stackDepth(), 1u);
+    layer->setPlayerScore(34);
+    frametest::stepFrames(1);
+    auto* create = dynamic_cast<SocialChallengeScene*>(fadeTarget());
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(create->getLayer(), nullptr);
+    EXPECT_EQ(create->getLayer()->getContestant(), rival);
+    EXPECT_STREQ(SC_String_GetData(SC_User_GetLogin(create->getLayer()->getContestant())), "rival");
+    EXPECT_EQ(create->getLayer()->getLevel(), 1u);
+    EXPECT_EQ(ct::stackDepth(), 2u);
+}
+
+TEST_F(ChallengeHubScreensTest, TheHomeScreensChallengeButtonOpensTheHub) {
+    show<HomeScene>();
+    HomeLayer* home = find<HomeLayer>();
+    ASSERT_NE(home, nullptr);
+    CCNode* pressed = CCNode::node();
+    pressed->setTag(HomeLayer::kChallenges);
+    home->slideOutToSelector(pressed);
+    frametest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<SocialChallengesScene*>(fadeTarget()), nullptr);
 }
