@@ -7,6 +7,8 @@
 #include <map>
 
 #include "CCLabelBMFont.h"
+#include "CCLabelTTF.h"
+#include "SocialChallengeSummarySprite.h"
 #include "CurrencyController.h"
 #include "GameParameters.h"
 #include "NotificationNode.h"
@@ -195,6 +197,16 @@ TEST_F(ChallengeSettlementTest, NoStoredDateSettlesEveryFinishedChallengeAndStor
     EXPECT_EQ(CurrencyController::getBalance(), 100 + 10 - 20);
     EXPECT_EQ(banner().second, 2);
     EXPECT_EQ(localDate(), "2026-12-10T8:0:0+0000");
+    // The box shows the challenge completed last, the player's line named "You".
+    auto rows = ct::findNodesOfClass<SocialChallengeSummarySprite>(hub->getMain()->recentLayer());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->getChallenge(), hub->getShownChallenge());
+    auto firstText = [](PlayerScoreLabel* line) {
+        auto labels = line ? ct::findNodesOfClass<CCLabelTTF>(line) : std::vector<CCLabelTTF*>();
+        return labels.empty() ? std::string() : std::string(labels[0]->getString());
+    };
+    EXPECT_EQ(firstText(rows[0]->getContenderLine()), "You: ");
+    EXPECT_EQ(firstText(rows[0]->getContestantLine()), "rival: ");
     hub->release();
 }
 
