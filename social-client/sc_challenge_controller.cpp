@@ -141,6 +141,22 @@ SC_Error_t submit(SC_ChallengeController* c, bool restore, int32_t previousState
 
 SC_User* sessionUser(SC_ChallengeController* c) { return SC_User_GetSessionUser(c->base.session); }
 
+// Sends the session user's accept or reject; a failure to send gives the challenge back its
+// state and contestant.
+SC_Error_t answer(SC_ChallengeController* c, SC_User* me, SC_Bool accept) {
+    SC_Challenge* challenge = c->challenge;
+    int32_t previousState = challenge->state;
+    SC_User* previousContestant = SC_User_Retain(challenge->contestant);
+    SC_Challenge_UserWantsToAccept(challenge, me, accept);
+    SC_Error_t rc = submit(c, true, previousState, previousContestant);
+    if (rc != SC_OK) {
+        challenge->state = previousState;
+        SC_Challenge_SetContestant(challenge, previousContestant);
+    }
+    SC_User_Release(previousContestant);
+    return rc;
+}
+
 } // namespace
 
 static void SC_ChallengeController_Destroy(SC_ChallengeController* self) {
@@ -221,16 +237,7 @@ SC_Error_t SC_ChallengeController_AcceptChallenge(SC_ChallengeController* c) {
     if (stake && SC_Money_GetAmount(stake) > 0 && SC_Money_GetAmount(SC_User_GetBalance(me)) < SC_Money_GetAmount(stake))
         return SC_BALANCE_TOO_LOW;
     if (!SC_Challenge_IsPlayableForUser(challenge, me)) return SC_CHALLENGE_NOT_PLAYABLE;
-    int32_t previousState = challenge->state;
-    SC_User* previousContestant = SC_User_Retain(challenge->contestant);
-    SC_Challenge_UserWantsToAccept(challenge, me, SC_TRUE);
-    SC_Error_t rc = submit(c, true, previousState, previousContestant);
-    if (rc != SC_OK) {
-        challenge->state = previousState;
-        SC_Challenge_SetContestant(challenge, previousContestant);
-    }
-    SC_User_Release(previousContestant);
-    return rc;
+    return answer(c, me, SC_TRUE);
 }
 
 SC_Error_t SC_ChallengeController_RejectChallenge(SC_ChallengeController* c) {
@@ -241,16 +248,7 @@ SC_Error_t SC_ChallengeController_RejectChallenge(SC_ChallengeController* c) {
     if (!me || challenge->state != SC_CHALLENGE_STATE_ASSIGNED || !challenge->contestant ||
         !SC_User_Equals(challenge->contestant, me))
         return SC_CHALLENGE_NOT_REJECTABLE;
-    int32_t previousState = challenge->state;
-    SC_User* previousContestant = SC_User_Retain(challenge->contestant);
-    SC_Challenge_UserWantsToAccept(challenge, me, SC_FALSE);
-    SC_Error_t rc = submit(c, true, previousState, previousContestant);
-    if (rc != SC_OK) {
-        challenge->state = previousState;
-        SC_Challenge_SetContestant(challenge, previousContestant);
-    }
-    SC_User_Release(previousContestant);
-    return rc;
+    return answer(c, me, SC_FALSE);
 }
 
 SC_Error_t SC_ChallengeController_SubmitChallengeScore(SC_ChallengeController* c, SC_Score* score) {
