@@ -89,11 +89,10 @@ int ChallengeDateCompletedCompare(SC_Challenge* a, SC_Challenge* b) {
 
 SocialChallengesScene::SocialChallengesScene()
     : mainLayer(nullptr), challengeHistory(nullptr), historyLoaded(false), settlementDue(false), shown(nullptr) {
-    AchievementInterface::instance()->addObserver(this);
+    // Registered with the bridge by the observer base, for the scene's whole life.
 }
 
 SocialChallengesScene::~SocialChallengesScene() {
-    AchievementInterface::instance()->removeObserver(this);
     if (challengeHistory) SC_ChallengeList_Release(challengeHistory);
 }
 

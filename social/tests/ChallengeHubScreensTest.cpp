@@ -2,6 +2,8 @@
 // to the hub as the bridge would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AchievementInterface.h"
 #include "CCLabelBMFont.h"
 #include "CCSpriteFrameCache.h"
@@ -125,6 +127,9 @@ TEST_F(ChallengeHubScreensTest, LoadingThenHistoryEnablesTheButtons) {
     SocialChallengesScene* scene = hub();
     SocialChallengesLayer* layer = scene->getMain();
     ASSERT_NE(layer, nullptr);
+    // Heard once per result: registered once.
+    const auto& observers = AchievementInterface::instance()->getObservers();
+    EXPECT_EQ(std::count(observers.begin(), observers.end(), static_cast<SocialObserver*>(scene)), 1);
     // The refused load: the error, the spinner turns on, pending and history stay off.
     EXPECT_TRUE(hasLabel(scene, "Error loading\nhistory"));
     EXPECT_FALSE(scene->isChallengeHistoryLoaded());

@@ -15,6 +15,7 @@
 #include "SocialChallengesScene.h"
 #include "SocialObserver.h"
 #include "engine_testing.h"
+#include "sc_challenge.h"
 #include "sc_user.h"
 
 using namespace cocos2d;
@@ -229,5 +230,66 @@ TEST_F(ChallengeSettlementTest, AnEmptyHistorySettlesNothingAndStoresNoDate) {
     EXPECT_EQ(localDate(), "");
     EXPECT_EQ(serviceDate(), "");
     EXPECT_EQ(hub->getShownChallenge(), nullptr);
+    hub->release();
+}
+
+// The hub lies under the pending screen while an accepted challenge's score goes up: it announces
+// the outcome; the Ruvu Zir were moved by the bridge (paid on accepting, twice the wager on a win).
+TEST_F(ChallengeSettlementTest, AnAcceptedChallengesOutcomeIsAnnouncedUnderThePendingScreen) {
+    struct Case {
+        const char* name;
+        double myResult;  // the rival scored 30; lower wins
+        int after;
+        const char* banner;
+    };
+    const Case cases[] = {{"won", 25, 50 - 40 + 80, "You won 80 in a challenge!"},
+                          {"lost", 35, 50 - 40, "You lost 40 in a challenge"}};
+    SocialChallengesScene* hub = visitHub();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrencyController::saveBalance(50);
+        std::string id = std::string("c-open-") + c.name;
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& rows = s.family("challenges");
+            if (!rows.is_object()) rows = json::object();
+            rows[id] = json{{"id", id}, {"game_id", kGameId}, {"level", 1}, {"mode", 0},
+                            {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", "u900"},
+                            {"contender_score", {{"id", "cs-" + id}, {"result", 30.0}, {"minor_result", 0.0},
+                                                 {"level", 1}, {"mode", 0}, {"device_id", ""},
+                                                 {"user_id", "u900"}, {"context", json::object()}}},
+                            {"created_at", "2026-12-1T10:0:0+0000"}, {"context", json{{"wager", "40l"}}},
+                            {"contestant", me}, {"state", "assigned"}, {"order", 100}};
+        });
+        struct Heard : SocialObserver {
+            SC_ChallengeList* open = nullptr;
+            bool accepted = false, submitted = false;
+            void loadedOpenChallenges(SC_ChallengeList* l) override { open = l; }
+            void acceptedChallenge(SC_Challenge* ch) override { accepted = ch != nullptr; }
+            void submittedContestantScore(bool) override { submitted = true; }
+        } heard;
+        AchievementInterface* bridge = AchievementInterface::instance();
+        bridge->loadOpenChallenges();
+        ASSERT_TRUE(runUntil([&] { return heard.open != nullptr; }));
+        SC_Challenge* challenge = nullptr;
+        for (unsigned i = 0; i < SC_ChallengeList_GetChallengesCount(heard.open); ++i) {
+            SC_String* cid = SC_Challenge_GetIdentifier(SC_ChallengeList_GetChallenge(heard.open, i));
+            if (cid && id == SC_String_GetData(cid)) challenge = SC_ChallengeList_GetChallenge(heard.open, i);
+        }
+        ASSERT_NE(challenge, nullptr);
+        ASSERT_TRUE(bridge->acceptChallenge(challenge));
+        ASSERT_TRUE(runUntil([&] { return heard.accepted; }));
+        freshBanners();
+        SC_Score* score = nullptr;
+        ASSERT_EQ(SC_Score_New(&score), SC_OK);
+        SC_Score_SetResult(score, c.myResult);
+        SC_Score_SetMode(score, 0);
+        bridge->submitContestantScoreForChallenge(score, bridge->getCurrentChallenge());
+        SC_Score_Release(score);
+        ASSERT_TRUE(runUntil([&] { return heard.submitted; }));
+        EXPECT_EQ(CurrencyController::getBalance(), c.after);
+        auto shown = banner();
+        EXPECT_EQ(shown.first, c.banner);
+        EXPECT_EQ(shown.second, 1);
+    }
     hub->release();
 }
