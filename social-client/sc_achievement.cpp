@@ -3,21 +3,11 @@
 
 #include "sc_achievement.h"
 #include "sc_session.h"
+#include "sc_request_kit.h"
 
 static const char kSource[] = "sc_achievement.c";
 
 namespace {
-
-SC_Error_t replaceString(SC_String** slot, const char* text) {
-    SC_String* made = nullptr;
-    if (text) {
-        SC_Error_t rc = SC_String_New(&made, text);
-        if (rc != SC_OK) return rc;
-    }
-    SC_String_Release(*slot);
-    *slot = made;
-    return SC_OK;
-}
 
 SC_Achievement* achievement(void* target) { return static_cast<SC_Achievement*>(target); }
 
@@ -32,10 +22,10 @@ SC_Error_t onText(void* target, int field, const void* value) {
         PAL_LOG_ERROR(kSource, "Achievement: deserializing unknown type %s", text);
         a->foreignType = 1;
         return a->tolerateForeignType ? SC_OK : SC_NOT_SUPPORTED;
-    case kAwardId: return replaceString(&a->awardIdentifier, text);
-    case kId: return replaceString(&a->identifier, text);
-    case kUserId: return replaceString(&a->userIdentifier, text);
-    case kDate: return replaceString(&a->date, text);
+    case kAwardId: return SC_RequestKit_ReplaceString(&a->awardIdentifier, text);
+    case kId: return SC_RequestKit_ReplaceString(&a->identifier, text);
+    case kUserId: return SC_RequestKit_ReplaceString(&a->userIdentifier, text);
+    case kDate: return SC_RequestKit_ReplaceString(&a->date, text);
     default: return SC_OK;
     }
 }
@@ -96,8 +86,8 @@ SC_Error_t SC_Achievement_New(SC_Achievement** out, SC_Award* award, const char*
     if (rc != SC_OK) return rc;
     a->award = SC_Award_Retain(award);
     a->value = SC_Award_GetInitialValue(award);
-    rc = replaceString(&a->userIdentifier, userIdentifier);
-    if (rc == SC_OK) rc = replaceString(&a->date, date);
+    rc = SC_RequestKit_ReplaceString(&a->userIdentifier, userIdentifier);
+    if (rc == SC_OK) rc = SC_RequestKit_ReplaceString(&a->date, date);
     if (rc != SC_OK) {
         SC_Achievement_Release(a);
         return rc;
@@ -132,13 +122,13 @@ SC_Error_t SC_Achievement_Validate(SC_Achievement* a, SC_AwardsBundle* bundle) {
 SC_Award* SC_Achievement_GetAward(SC_Achievement* a) { return a->award; }
 SC_String* SC_Achievement_GetIdentifier(SC_Achievement* a) { return a->identifier; }
 SC_Error_t SC_Achievement_SetIdentifier(SC_Achievement* a, const char* identifier) {
-    return a ? replaceString(&a->identifier, identifier) : SC_INVALID_ARGUMENT;
+    return a ? SC_RequestKit_ReplaceString(&a->identifier, identifier) : SC_INVALID_ARGUMENT;
 }
 SC_String* SC_Achievement_GetUserIdentifier(SC_Achievement* a) { return a->userIdentifier; }
 SC_Error_t SC_Achievement_UpdateUserIdentifierFromUser(SC_Achievement* a, SC_Session* session) {
     if (!a || !session) return SC_INVALID_ARGUMENT;
     const char* id = SC_Session_GetUser(session)->identifier;
-    return id ? replaceString(&a->userIdentifier, id) : SC_OK;
+    return id ? SC_RequestKit_ReplaceString(&a->userIdentifier, id) : SC_OK;
 }
 int32_t SC_Achievement_GetValue(SC_Achievement* a) { return a->value; }
 
@@ -160,7 +150,7 @@ SC_Error_t SC_Achievement_SetValue(SC_Achievement* a, int32_t value) {
 
 SC_String* SC_Achievement_GetDate(SC_Achievement* a) { return a->date; }
 SC_Error_t SC_Achievement_SetDate(SC_Achievement* a, const char* date) {
-    return a ? replaceString(&a->date, date) : SC_INVALID_ARGUMENT;
+    return a ? SC_RequestKit_ReplaceString(&a->date, date) : SC_INVALID_ARGUMENT;
 }
 SC_Bool SC_Achievement_IsAchieved(SC_Achievement* a) {
     return a->award && SC_Award_IsAchievedByValue(a->award, a->value) ? SC_TRUE : SC_FALSE;

@@ -3,19 +3,9 @@
 #include <string>
 
 #include "sc_award.h"
+#include "sc_request_kit.h"
 
 namespace {
-
-SC_Error_t replaceString(SC_String** slot, const char* text) {
-    SC_String* made = nullptr;
-    if (text) {
-        SC_Error_t rc = SC_String_New(&made, text);
-        if (rc != SC_OK) return rc;
-    }
-    SC_String_Release(*slot);
-    *slot = made;
-    return SC_OK;
-}
 
 bool validRange(int32_t minimum, int32_t range) {
     return range >= 0 && static_cast<int64_t>(minimum) + range <= INT32_MAX;
@@ -55,7 +45,7 @@ SC_Error_t SC_Award_NewWithValues(SC_Award** out, SC_AwardsBundle* bundle, const
     a->counterMinimum = minimum;
     a->counterRange = range;
     a->reward = SC_Money_Retain(reward);
-    rc = replaceString(&a->identifier, identifier);
+    rc = SC_RequestKit_ReplaceString(&a->identifier, identifier);
     if (rc != SC_OK) {
         SC_Award_Release(a);
         return rc;
@@ -87,18 +77,18 @@ SC_String* SC_Award_GetUnachievedImageName(SC_Award* a) {
 
 SC_Error_t SC_Award_SetIdentifier(SC_Award* a, const char* identifier) {
     if (!a || !identifier) return SC_INVALID_ARGUMENT;
-    SC_Error_t rc = replaceString(&a->identifier, identifier);
+    SC_Error_t rc = SC_RequestKit_ReplaceString(&a->identifier, identifier);
     if (rc == SC_OK) { // the image names follow the identifier
-        replaceString(&a->achievedImageName, nullptr);
-        replaceString(&a->unachievedImageName, nullptr);
+        SC_RequestKit_ReplaceString(&a->achievedImageName, nullptr);
+        SC_RequestKit_ReplaceString(&a->unachievedImageName, nullptr);
     }
     return rc;
 }
 SC_Error_t SC_Award_SetLocalizedTitle(SC_Award* a, const char* title) {
-    return a ? replaceString(&a->localizedTitle, title) : SC_INVALID_ARGUMENT;
+    return a ? SC_RequestKit_ReplaceString(&a->localizedTitle, title) : SC_INVALID_ARGUMENT;
 }
 SC_Error_t SC_Award_SetLocalizedDescription(SC_Award* a, const char* description) {
-    return a ? replaceString(&a->localizedDescription, description) : SC_INVALID_ARGUMENT;
+    return a ? SC_RequestKit_ReplaceString(&a->localizedDescription, description) : SC_INVALID_ARGUMENT;
 }
 SC_Error_t SC_Award_SetCounterRange(SC_Award* a, int32_t minimum, int32_t range) {
     if (!a || !validRange(minimum, range)) return SC_INVALID_ARGUMENT;
@@ -146,7 +136,7 @@ SC_Error_t SC_AwardsBundle_New(SC_AwardsBundle** out) {
 }
 SC_String* SC_AwardsBundle_GetIdentifier(SC_AwardsBundle* b) { return b->identifier; }
 SC_Error_t SC_AwardsBundle_SetIdentifier(SC_AwardsBundle* b, const char* identifier) {
-    return b ? replaceString(&b->identifier, identifier) : SC_INVALID_ARGUMENT;
+    return b ? SC_RequestKit_ReplaceString(&b->identifier, identifier) : SC_INVALID_ARGUMENT;
 }
 SC_AwardList* SC_AwardsBundle_GetAwards(SC_AwardsBundle* b) { return b->awards; }
 SC_Error_t SC_AwardsBundle_AddAward(SC_AwardsBundle* b, SC_Award* award) {

@@ -275,10 +275,7 @@ SC_Error_t SC_RankingController_SetBuddyhoodOnly(SC_RankingController* c, SC_Use
 
 SC_Error_t SC_RankingController_SetCountry(SC_RankingController* c, const char* country) {
     if (!c) return SC_INVALID_ARGUMENT;
-    SC_String* copy = nullptr;
-    if (country && SC_String_New(&copy, country) != SC_OK) return SC_OUT_OF_MEMORY;
-    SC_String_Release(c->country);
-    c->country = copy;
+    if (SC_RequestKit_ReplaceString(&c->country, country) != SC_OK) return SC_OUT_OF_MEMORY;
     c->predefined = 0;
     return SC_OK;
 }

@@ -124,3 +124,14 @@ void SC_RequestKit_Complete(SC_RequestController* controller, SC_Error_t status)
     SC_RequestController_InvokeCallback(controller, status);
     SC_Object_Release(controller);
 }
+
+SC_Error_t SC_RequestKit_ReplaceString(SC_String** slot, const char* text) {
+    SC_String* made = nullptr;
+    if (text) {
+        SC_Error_t rc = SC_String_New(&made, text);
+        if (rc != SC_OK) return rc;
+    }
+    SC_String_Release(*slot);
+    *slot = made;
+    return SC_OK;
+}

@@ -65,3 +65,7 @@ SC_Error_t SC_RequestKit_AddSearchDefinition(SC_JSONBuilder* b, const char* time
 // Ends a controller's request: drops it and calls the controller's callback with the status; the
 // controller is kept alive over the callback (the game may release it there).
 void SC_RequestKit_Complete(SC_RequestController* controller, SC_Error_t status);
+
+// Puts a copy of text (or null) in *slot, releasing what was there; on a failure *slot is left
+// as it was and the failure returned.
+SC_Error_t SC_RequestKit_ReplaceString(SC_String** slot, const char* text);

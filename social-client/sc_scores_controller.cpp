@@ -315,10 +315,7 @@ SC_Error_t SC_ScoresController_SetTimeInterval(SC_ScoresController* c, int32_t i
 
 SC_Error_t SC_ScoresController_SetCountry(SC_ScoresController* c, const char* country) {
     if (!c) return SC_INVALID_ARGUMENT;
-    SC_String* copy = nullptr;
-    if (country && SC_String_New(&copy, country) != SC_OK) return SC_OUT_OF_MEMORY;
-    SC_String_Release(c->country);
-    c->country = copy;
+    if (SC_RequestKit_ReplaceString(&c->country, country) != SC_OK) return SC_OUT_OF_MEMORY;
     c->predefined = 0;
     return SC_OK;
 }
