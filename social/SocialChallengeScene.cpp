@@ -14,6 +14,7 @@
 #include "HomeScene.h"
 #include "MenuFurniture.h"
 #include "NotificationNode.h"
+#include "ScreenLayer.h"
 #include "SocialChallengeBuddyScene.h"
 #include "sc_object.h"
 #include "sc_score.h"
@@ -321,5 +322,8 @@ void SocialChallengeLayer::backButtonClicked(CCObject*) {
         CCDirector::sharedDirector()->popScene();
         return;
     }
-    screens::fadeToNew<HomeScene>();
+    // Home becomes the only scene: the screens the round came from (a leaderboard, the challenge
+    // hub) would otherwise pile up under it, one more each round, all still hearing results.
+    if (HomeScene* home = makeScreen<HomeScene>())
+        CCDirector::sharedDirector()->replaceAllScenes(CCTransitionFade::transitionWithDuration(0.5f, home));
 }

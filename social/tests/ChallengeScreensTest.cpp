@@ -356,6 +356,23 @@ TEST_F(ChallengeScreensTest, SendingWithoutNetworkOrRefusedShowsItsOutcome) {
     EXPECT_NE(dynamic_cast<HomeScene*>(fadeTarget()), nullptr);
 }
 
+TEST_F(ChallengeScreensTest, LeavingTheCreateScreenLeavesHomeAsTheOnlyScene) {
+    // The create screen pushed over the screen the round came from.
+    CCDirector::sharedDirector()->runWithScene(CCScene::node());
+    frametest::stepFrames(1);
+    auto* create = new SocialChallengeScene();
+    CCString name("World1");
+    ASSERT_TRUE(create->initWithWorldAndScore(&name, 30));
+    create->autorelease();
+    CCDirector::sharedDirector()->pushScene(create);
+    frametest::stepFrames(1);
+    ASSERT_EQ(CCDirector::sharedDirector()->getSceneStackDepth(), 2u);
+    create->getLayer()->backButtonClicked(nullptr);
+    frametest::runFor(1);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackDepth(), 1u);
+    EXPECT_NE(dynamic_cast<HomeScene*>(CCDirector::sharedDirector()->getRunningScene()), nullptr);
+}
+
 // ---- Opened after a leaderboard challenge round
 
 TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponentFixed) {
