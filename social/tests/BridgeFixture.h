@@ -25,6 +25,7 @@
 #include "sc_score.h"
 #include "sc_session.h"
 #include "test_support.h"
+#include "ServiceSignIn.h"
 
 
 #include "ruvu_service/users_family.h"
@@ -35,8 +36,10 @@ using namespace cocos2d;
 using ruvu::service::Emulator;
 using ruvu::service::EmulatorConfig;
 
-inline const char* const kGameId = "3f0c2b7e-9d41-4a8e-b6c5-71e2a0d4f958";
-inline const char* const kGameSecret = "dGVzdC1vbmx5LWdhbWUtc2VjcmV0LWZvci10aGUtYnJpZGdlLXRlc3RzLg==";
+using servicetest::kGameId;
+using servicetest::kGameSecret;
+using servicetest::SessionResult;
+using servicetest::sessionDone;
 
 // Answers the consent dialog without a person and counts how often it was asked.
 struct ConsentAnswer {
@@ -49,10 +52,7 @@ inline int answerConsent(const alert_dialog_view* view, int, void* data) {
     return answer->button == 0 ? 0 : view->buttonCount - 1;
 }
 
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
+inline void writeFile(const std::string& path, const std::string& text) { servicetest::writeTextFile(path, text); }
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -60,32 +60,17 @@ protected:
         std::string pattern = std::filesystem::temp_directory_path().string() + "/social-bridge-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        writeFile(dir + "/pps/services/private/deviceproperties",
-                  "@deviceproperties\ndevicepin::PIN7\ndeviceserialnumber::SERIAL7\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
+        servicetest::writeDevice(dir, "PIN7", "SERIAL7");
         unsetenv("RUVU_CONSENT_ANSWER");
-        unsetenv("USER");  // the awards bundle is read beside HOME
         // The awards bundle of the game: three of its awards.
         writeFile(dir + "/app/native/social/SCAwards.bundle/Info.json",
                   std::string("{\"awards\": [") + award("eagle") + ", " + award("500swings") + ", " + award("hardcore") +
                       "], \"achievable_list_identifier\": \"bridge-list\"}");
 
-        config.basicUser = "bridgeuser0123456789abcdefghijkl";
-        config.basicPassword = "bridgepass0123456789abcdefghijkl";
-        config.bodyKey = "Br1dgeK3yBr1dge9";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
-        emulator = std::make_unique<Emulator>(config);
-        ASSERT_TRUE(emulator->start()) << emulator->error();
-        ruvu::service::addAwardsFamily(*emulator);
-        ruvu::service::addScoresFamily(*emulator);
-        ruvu::service::addUsersFamily(*emulator);
-        ruvu::service::addChallengesFamily(*emulator);
+        ASSERT_NO_FATAL_FAILURE(servicetest::startService(
+            config, emulator, {"bridgeuser0123456789abcdefghijkl", "bridgepass0123456789abcdefghijkl", "Br1dgeK3yBr1dge9"},
+            {ruvu::service::addAwardsFamily, ruvu::service::addScoresFamily, ruvu::service::addUsersFamily,
+             ruvu::service::addChallengesFamily}));
         writeSettings();
 
         session = new cocos2d::testing::EngineSession();
@@ -105,22 +90,12 @@ protected:
         alert_dialog_set_presenter(nullptr, nullptr);
         bps_shutdown();
         delete session;
-        emulator->stop();
+        servicetest::stopService(*emulator);
         unsetenv("RUVU_SERVICE_SETTINGS");
-        unsetenv("RUVU_PPS_ROOT");
-        unsetenv("RUVU_CONSENT_ANSWER");
         std::filesystem::remove_all(dir);
     }
 
-    void writeSettings(bool withGame = true) {
-        std::string path = dir + "/service.conf";
-        std::string text = "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                           "\nbasic_password = " + config.basicPassword + "\nbody_key = " + config.bodyKey +
-                           "\nca_file = " + sctest::certDir() + "/ca.pem\naward_prefix = org.example.testgolf\n";
-        if (withGame) text += std::string("game_id = ") + kGameId + "\ngame_secret = " + kGameSecret + "\n";
-        writeFile(path, text);
-        setenv("RUVU_SERVICE_SETTINGS", path.c_str(), 1);
-    }
+    void writeSettings(bool withGame = true) { servicetest::writeServiceSettings(dir, *emulator, config, withGame); }
 
     // A fresh run: the bridge is made anew from the stored defaults.
     AchievementInterface* newRun() {
@@ -136,13 +111,11 @@ protected:
 
     // The game's event loop: every platform event goes to the bridge first.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
-        }
-        return true;
+        return servicetest::pumpEvents(done, timeoutMs);
+    }
+    // Signs the client in against the local service.
+    void signInClient() {
+        servicetest::signIn(AchievementInterface::instance(), [this](const std::function<bool()>& done) { return runUntil(done); });
     }
 
     void runFor(int ms) { runUntil([] { return false; }, ms); }
@@ -160,10 +133,7 @@ protected:
         return achieved == 1;
     }
     size_t requestsTo(const std::string& part, const std::string& method) {
-        size_t n = 0;
-        for (auto& r : emulator->requests())
-            if (r.channel.find(part) != std::string::npos && r.method == method) ++n;
-        return n;
+        return servicetest::requestsTo(*emulator, part, method);
     }
 
     std::string dir;
@@ -172,15 +142,5 @@ protected:
     cocos2d::testing::EngineSession* session = nullptr;
     ConsentAnswer consent;
 };
-
-struct SessionResult {
-    bool done = false;
-    SC_Error_t status = SC_OK;
-};
-inline void sessionDone(void* cookie, SC_Error_t status) {
-    auto* r = static_cast<SessionResult*>(cookie);
-    r->done = true;
-    r->status = status;
-}
 
 }  // namespace bridgetest

@@ -34,6 +34,7 @@
 #include "sc_session.h"
 #include "sc_user.h"
 #include "test_support.h"
+#include "ServiceSignIn.h"
 
 using namespace cocos2d;
 namespace ct = cocos2d::testing;
@@ -435,79 +436,35 @@ TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponent
 
 namespace {
 
-const char* kGameId = "3f0c2b7e-9d41-4a8e-b6c5-71e2a0d4f958";
-const char* kGameSecret = "dGVzdC1vbmx5LWdhbWUtc2VjcmV0LWZvci10aGUtYnJpZGdlLXRlc3RzLg==";
-
-struct SignedIn {
-    bool done = false;
-    SC_Error_t status = SC_OK;
-};
-void signedIn(void* cookie, SC_Error_t status) {
-    static_cast<SignedIn*>(cookie)->done = true;
-    static_cast<SignedIn*>(cookie)->status = status;
-}
+const servicetest::ServiceLogin kCreateLogin{"createuser0123456789abcdefghijkl",
+                                        "createpass0123456789abcdefghijkl", "Cr34t3K3yCr34t39"};
 
 class ChallengeFlowsTest : public ChallengeScreensTest {
 protected:
     void SetUp() override {
         ChallengeScreensTest::SetUp();
         AchievementInterface::destroyInstanceForTests();
-        frametest::writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        frametest::writeFile(dir + "/pps/services/private/deviceproperties",
-                             "@deviceproperties\ndevicepin::PIN9\ndeviceserialnumber::SERIAL9\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
+        servicetest::writeDevice(dir, "PIN9", "SERIAL9");
         setenv("RUVU_CONSENT_ANSWER", "agree", 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
-        unsetenv("USER");
-        config.basicUser = "createuser0123456789abcdefghijkl";
-        config.basicPassword = "createpass0123456789abcdefghijkl";
-        config.bodyKey = "Cr34t3K3yCr34t39";
-        config.gameId = kGameId;
-        config.gameSecret = kGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
-        emulator = std::make_unique<ruvu::service::Emulator>(config);
-        ASSERT_TRUE(emulator->start()) << emulator->error();
-        ruvu::service::addUsersFamily(*emulator);
-        ruvu::service::addChallengesFamily(*emulator);
-        std::string settings = dir + "/service.conf";
-        frametest::writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                                           "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
-                                           config.bodyKey + "\nca_file = " + sctest::certDir() +
-                                           "/ca.pem\naward_prefix = org.example.testgolf\ngame_id = " + kGameId +
-                                           "\ngame_secret = " + kGameSecret + "\n");
-        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(servicetest::startService(config, emulator, kCreateLogin,
+                                                          {ruvu::service::addUsersFamily, ruvu::service::addChallengesFamily}));
+        servicetest::writeServiceSettings(dir, *emulator, config);
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
         bridge = AchievementInterface::instance();
         ASSERT_TRUE(bridge->isEnabled());
-        SC_SessionController* controller = nullptr;
-        SignedIn result;
-        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, signedIn, &result), SC_OK);
-        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
-        ASSERT_TRUE(pumpUntil([&] { return result.done; }));
-        SC_SessionController_Release(controller);
-        ASSERT_EQ(result.status, SC_OK);
+        ASSERT_NO_FATAL_FAILURE(
+            servicetest::signIn(bridge, [this](const std::function<bool()>& done) { return pumpUntil(done); }));
     }
     void TearDown() override {
         if (bridge && bridge->isEnabled()) pumpUntil([] { return false; }, 200);
         setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
         AchievementInterface::destroyInstanceForTests();
         bps_shutdown();
-        emulator->stop();
-        unsetenv("RUVU_PPS_ROOT");
-        unsetenv("RUVU_CONSENT_ANSWER");
+        servicetest::stopService(*emulator);
         ChallengeScreensTest::TearDown();
     }
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
-            frametest::stepFrames(1);
-        }
-        return true;
+        return servicetest::pumpEvents(done, timeoutMs, [] { frametest::stepFrames(1); });
     }
     nlohmann::json stored() {
         nlohmann::json out;
@@ -590,7 +547,7 @@ protected:
             if (!rows.is_object()) rows = nlohmann::json::object();
             for (int i = 0; i < count; ++i) {
                 std::string id = "c" + std::to_string(s.nextNumber);
-                nlohmann::json row{{"id", id}, {"game_id", kGameId}, {"level", level}, {"mode", 0},
+                nlohmann::json row{{"id", id}, {"game_id", servicetest::kGameId}, {"level", level}, {"mode", 0},
                                    {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", "rival"},
                                    {"contender_score", {{"id", "s" + id}, {"result", 30.0}, {"minor_result", 0.0},
                                                         {"level", level}, {"mode", 0}, {"device_id", ""},
@@ -603,10 +560,7 @@ protected:
             }
         });
     }
-    std::string signedInId() {
-        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
-        return id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
-    }
+    std::string signedInId() { return servicetest::signedInId(bridge); }
     SocialPendingChallengesLayer* openPending() {
         CCDirector::sharedDirector()->runWithScene(CCScene::node());
         frametest::stepFrames(1);

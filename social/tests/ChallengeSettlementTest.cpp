@@ -49,16 +49,8 @@ protected:
         BridgeTest::TearDown();
     }
     void signIn() {
-        AchievementInterface* bridge = AchievementInterface::instance();
-        SC_SessionController* controller = nullptr;
-        SessionResult result;
-        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, sessionDone, &result), SC_OK);
-        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
-        ASSERT_TRUE(runUntil([&] { return result.done; }));
-        SC_SessionController_Release(controller);
-        ASSERT_EQ(result.status, SC_OK);
-        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
-        me = id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
+        ASSERT_NO_FATAL_FAILURE(signInClient());
+        me = servicetest::signedInId(AchievementInterface::instance());
         ASSERT_FALSE(me.empty());
     }
     void freshBanners() {

@@ -27,6 +27,7 @@
 #include "sc_client.h"
 #include "sc_session.h"
 #include "test_support.h"
+#include "ServiceSignIn.h"
 #include <chrono>
 #include <functional>
 #include "MenuFurniture.h"
@@ -427,61 +428,25 @@ TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
 
 namespace {
 
-const char* kOnlineGameId = "3f0c2b7e-9d41-4a8e-b6c5-71e2a0d4f958";
-const char* kOnlineGameSecret = "dGVzdC1vbmx5LWdhbWUtc2VjcmV0LWZvci10aGUtYnJpZGdlLXRlc3RzLg==";
-
-struct SignedIn {
-    bool done = false;
-    SC_Error_t status = SC_OK;
-};
-void signedIn(void* cookie, SC_Error_t status) {
-    static_cast<SignedIn*>(cookie)->done = true;
-    static_cast<SignedIn*>(cookie)->status = status;
-}
+const servicetest::ServiceLogin kScreensLogin{"screensuser0123456789abcdefghijk",
+                                        "screenspass0123456789abcdefghijk", "Scr33nK3yScr33n9"};
 
 class OnlineFlowsTest : public OnlineScreensTest {
 protected:
     void SetUp() override {
         OnlineScreensTest::SetUp();
         AchievementInterface::destroyInstanceForTests();
-        frametest::writeFile(dir + "/pps/services/deviceproperties", "@deviceproperties\ndevice_os::TestOS\nscmbundle::1.2.3\n");
-        frametest::writeFile(dir + "/pps/services/private/deviceproperties",
-                             "@deviceproperties\ndevicepin::PIN8\ndeviceserialnumber::SERIAL8\n");
-        setenv("RUVU_PPS_ROOT", (dir + "/pps").c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
+        servicetest::writeDevice(dir, "PIN8", "SERIAL8");
         setenv("RUVU_CONSENT_ANSWER", "agree", 1);
-        unsetenv("PAL_DEVICE_UNIQUE_IDENTIFIER");
-        unsetenv("USER");
-        config.basicUser = "screensuser0123456789abcdefghijk";
-        config.basicPassword = "screenspass0123456789abcdefghijk";
-        config.bodyKey = "Scr33nK3yScr33n9";
-        config.gameId = kOnlineGameId;
-        config.gameSecret = kOnlineGameSecret;
-        config.certFile = sctest::certDir() + "/server.pem";
-        config.keyFile = sctest::certDir() + "/server.key";
-        emulator = std::make_unique<ruvu::service::Emulator>(config);
-        ASSERT_TRUE(emulator->start()) << emulator->error();
-        ruvu::service::addScoresFamily(*emulator);
-        ruvu::service::addUsersFamily(*emulator);
-        std::string settings = dir + "/service.conf";
-        frametest::writeFile(settings, "endpoint = " + emulator->endpoint() + "\nbasic_user = " + config.basicUser +
-                                           "\nbasic_password = " + config.basicPassword + "\nbody_key = " +
-                                           config.bodyKey + "\nca_file = " + sctest::certDir() +
-                                           "/ca.pem\naward_prefix = org.example.testgolf\ngame_id = " + kOnlineGameId +
-                                           "\ngame_secret = " + kOnlineGameSecret + "\n");
-        setenv("RUVU_SERVICE_SETTINGS", settings.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(servicetest::startService(config, emulator, kScreensLogin,
+                                                          {ruvu::service::addScoresFamily, ruvu::service::addUsersFamily}));
+        servicetest::writeServiceSettings(dir, *emulator, config);
         ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
         bridge = AchievementInterface::instance();
         ASSERT_TRUE(bridge->isEnabled());
-        SC_SessionController* controller = nullptr;
-        SignedIn result;
-        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, signedIn, &result), SC_OK);
-        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
-        ASSERT_TRUE(pumpUntil([&] { return result.done; }));
-        SC_SessionController_Release(controller);
-        ASSERT_EQ(result.status, SC_OK);
-        SC_String* id = SC_User_GetIdentifier(bridge->getUser());
-        me = id && SC_String_GetData(id) ? SC_String_GetData(id) : "";
+        ASSERT_NO_FATAL_FAILURE(
+            servicetest::signIn(bridge, [this](const std::function<bool()>& done) { return pumpUntil(done); }));
+        me = servicetest::signedInId(bridge);
         ASSERT_FALSE(me.empty());
     }
     void TearDown() override {
@@ -490,27 +455,15 @@ protected:
         setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
         AchievementInterface::destroyInstanceForTests();
         bps_shutdown();
-        emulator->stop();
-        unsetenv("RUVU_PPS_ROOT");
-        unsetenv("RUVU_CONSENT_ANSWER");
+        servicetest::stopService(*emulator);
         OnlineScreensTest::TearDown();
     }
     // The game's loop: the client's events reach the bridge, frames run.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            bps_event_t* event = nullptr;
-            if (bps_get_event(&event, 1) == BPS_SUCCESS && event) AchievementInterface::instance()->HandleBPSEvent(event);
-            frametest::stepFrames(1);
-        }
-        return true;
+        return servicetest::pumpEvents(done, timeoutMs, [] { frametest::stepFrames(1); });
     }
     size_t requestsTo(const std::string& part, const std::string& method) {
-        size_t n = 0;
-        for (auto& r : emulator->requests())
-            if (r.channel.find(part) != std::string::npos && r.method == method) ++n;
-        return n;
+        return servicetest::requestsTo(*emulator, part, method);
     }
 
     ruvu::service::EmulatorConfig config;

@@ -93,13 +93,7 @@ protected:
         setenv("RUVU_CONSENT_ANSWER", "agree", 1);
         bridge = AchievementInterface::instance();
         ASSERT_TRUE(bridge->isEnabled());
-        SC_SessionController* controller = nullptr;
-        SessionResult result;
-        ASSERT_EQ(SC_Client_CreateSessionController(bridge->getClient(), &controller, sessionDone, &result), SC_OK);
-        ASSERT_EQ(SC_SessionController_AuthenticateSession(controller), SC_OK);
-        ASSERT_TRUE(runUntil([&] { return result.done; }));
-        SC_SessionController_Release(controller);
-        ASSERT_EQ(result.status, SC_OK);
+        ASSERT_NO_FATAL_FAILURE(signInClient());
         me = textOf(SC_User_GetIdentifier(bridge->getUser()));
         ASSERT_FALSE(me.empty());
         // Another player of the service.
