@@ -34,7 +34,7 @@
 #include "sc_session.h"
 #include "sc_user.h"
 #include "test_support.h"
-#include "ServiceSignIn.h"
+#include "SignedInScreens.h"
 
 using namespace cocos2d;
 namespace ct = cocos2d::testing;
@@ -439,42 +439,18 @@ namespace {
 const servicetest::ServiceLogin kCreateLogin{"createuser0123456789abcdefghijkl",
                                         "createpass0123456789abcdefghijkl", "Cr34t3K3yCr34t39"};
 
-class ChallengeFlowsTest : public ChallengeScreensTest {
+class ChallengeFlowsTest : public servicetest::SignedInScreens<ChallengeScreensTest> {
 protected:
     void SetUp() override {
         ChallengeScreensTest::SetUp();
-        AchievementInterface::destroyInstanceForTests();
-        servicetest::writeDevice(dir, "PIN9", "SERIAL9");
-        setenv("RUVU_CONSENT_ANSWER", "agree", 1);
-        ASSERT_NO_FATAL_FAILURE(servicetest::startService(config, emulator, kCreateLogin,
-                                                          {ruvu::service::addUsersFamily, ruvu::service::addChallengesFamily}));
-        servicetest::writeServiceSettings(dir, *emulator, config);
-        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
-        bridge = AchievementInterface::instance();
-        ASSERT_TRUE(bridge->isEnabled());
-        ASSERT_NO_FATAL_FAILURE(
-            servicetest::signIn(bridge, [this](const std::function<bool()>& done) { return pumpUntil(done); }));
-    }
-    void TearDown() override {
-        if (bridge && bridge->isEnabled()) pumpUntil([] { return false; }, 200);
-        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
-        AchievementInterface::destroyInstanceForTests();
-        bps_shutdown();
-        servicetest::stopService(*emulator);
-        ChallengeScreensTest::TearDown();
-    }
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        return servicetest::pumpEvents(done, timeoutMs, [] { frametest::stepFrames(1); });
+        ASSERT_NO_FATAL_FAILURE(signInScreens(kCreateLogin, "PIN9", "SERIAL9",
+                                              {ruvu::service::addUsersFamily, ruvu::service::addChallengesFamily}));
     }
     nlohmann::json stored() {
         nlohmann::json out;
         emulator->withState([&](ruvu::service::ServiceState& s) { out = s.family("challenges"); });
         return out;
     }
-
-    ruvu::service::EmulatorConfig config;
-    std::unique_ptr<ruvu::service::Emulator> emulator;
-    AchievementInterface* bridge = nullptr;
 };
 
 TEST_F(ChallengeFlowsTest, SendingCreatesTheChallengeWithItsWagerAndShowsTheResult) {

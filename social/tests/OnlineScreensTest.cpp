@@ -27,7 +27,7 @@
 #include "sc_client.h"
 #include "sc_session.h"
 #include "test_support.h"
-#include "ServiceSignIn.h"
+#include "SignedInScreens.h"
 #include <chrono>
 #include <functional>
 #include "MenuFurniture.h"
@@ -431,44 +431,19 @@ namespace {
 const servicetest::ServiceLogin kScreensLogin{"screensuser0123456789abcdefghijk",
                                         "screenspass0123456789abcdefghijk", "Scr33nK3yScr33n9"};
 
-class OnlineFlowsTest : public OnlineScreensTest {
+class OnlineFlowsTest : public servicetest::SignedInScreens<OnlineScreensTest> {
 protected:
     void SetUp() override {
         OnlineScreensTest::SetUp();
-        AchievementInterface::destroyInstanceForTests();
-        servicetest::writeDevice(dir, "PIN8", "SERIAL8");
-        setenv("RUVU_CONSENT_ANSWER", "agree", 1);
-        ASSERT_NO_FATAL_FAILURE(servicetest::startService(config, emulator, kScreensLogin,
-                                                          {ruvu::service::addScoresFamily, ruvu::service::addUsersFamily}));
-        servicetest::writeServiceSettings(dir, *emulator, config);
-        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
-        bridge = AchievementInterface::instance();
-        ASSERT_TRUE(bridge->isEnabled());
-        ASSERT_NO_FATAL_FAILURE(
-            servicetest::signIn(bridge, [this](const std::function<bool()>& done) { return pumpUntil(done); }));
+        ASSERT_NO_FATAL_FAILURE(signInScreens(kScreensLogin, "PIN8", "SERIAL8",
+                                              {ruvu::service::addScoresFamily, ruvu::service::addUsersFamily}));
         me = servicetest::signedInId(bridge);
         ASSERT_FALSE(me.empty());
-    }
-    void TearDown() override {
-        if (bridge && bridge->isEnabled()) pumpUntil([] { return false; }, 200);
-        // Screens still alive leave the bridge made next, which is off.
-        setenv("RUVU_SERVICE_SETTINGS", (resources + "/absent.conf").c_str(), 1);
-        AchievementInterface::destroyInstanceForTests();
-        bps_shutdown();
-        servicetest::stopService(*emulator);
-        OnlineScreensTest::TearDown();
-    }
-    // The game's loop: the client's events reach the bridge, frames run.
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        return servicetest::pumpEvents(done, timeoutMs, [] { frametest::stepFrames(1); });
     }
     size_t requestsTo(const std::string& part, const std::string& method) {
         return servicetest::requestsTo(*emulator, part, method);
     }
 
-    ruvu::service::EmulatorConfig config;
-    std::unique_ptr<ruvu::service::Emulator> emulator;
-    AchievementInterface* bridge = nullptr;
     std::string me;
 };
 
