@@ -13,6 +13,7 @@
 #include "DataController.h"
 #include "HomeScene.h"
 #include "NoticeLayer.h"
+#include "ScreenSheet.h"
 #include "ScreensTestSupport.h"
 #include "SocialChallengeBuddyScene.h"
 #include "SocialChallengeScene.h"
@@ -30,17 +31,6 @@ using challengetest::ChallengeBuilder;
 
 namespace {
 
-std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
-
-std::string loaderSheet() {
-    std::string d = std::string("<key>Loader.png</key><dict><key>frame</key><string>") + rect(40, 40) +
-                    "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>"
-                    "<string>" + rect(40, 40) + "</string><key>sourceSize</key><string>{40,40}</string></dict>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + d +
-           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>MainSpriteSheet.png</string><key>size</key><string>{512,512}</string></dict></dict></plist>\n";
-}
-
 class ChallengeHubScreensTest : public screenstest::ScreensTest {
 protected:
     void SetUp() override {
@@ -49,7 +39,7 @@ protected:
         AchievementInterface::destroyInstanceForTests();
         for (const char* f : {"button-challengefriend.png", "button-pending.png", "button-history.png", "BuxBig.png"})
             frametest::writePng(resources + "/" + f, 120, 50);
-        writeResource("HubSheet.plist", loaderSheet());
+        writeResource("HubSheet.plist", servicetest::mainSheet({"Loader.png"}));
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("HubSheet.plist");
         platform::setNetStatusMode(platform::NetStatusMode::Available);
     }

@@ -33,6 +33,7 @@
 #include "sc_score.h"
 #include "sc_session.h"
 #include "sc_user.h"
+#include "ScreenSheet.h"
 #include "test_support.h"
 #include "SignedInScreens.h"
 
@@ -40,17 +41,6 @@ using namespace cocos2d;
 namespace ct = cocos2d::testing;
 
 namespace {
-
-std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
-
-std::string loaderSheet() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
-           "<key>Loader.png</key><dict><key>frame</key><string>" + rect(40, 40) +
-           "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>"
-           "<string>" + rect(40, 40) + "</string><key>sourceSize</key><string>{40,40}</string></dict>"
-           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>MainSpriteSheet.png</string><key>size</key><string>{512,512}</string></dict></dict></plist>\n";
-}
 
 // Users made here, released with the fixture.
 struct Users {
@@ -94,7 +84,7 @@ protected:
         for (const char* name : {"button-sendchallenge.png", "button-anyone.png", "button-selectbuddy.png",
                                  "button-challengesm.png", "button-addfriend.png", "filter-off.png", "filter-on.png", "button-accept.png", "button-reject.png"})
             frametest::writePng(resources + "/" + name, 120, 50);
-        writeResource("LoaderSheet.plist", loaderSheet());
+        writeResource("LoaderSheet.plist", servicetest::mainSheet({"Loader.png"}));
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("LoaderSheet.plist");
         platform::setNetStatusMode(platform::NetStatusMode::Available);
         freshBanners();

@@ -26,6 +26,7 @@
 #include "ruvu_service/users_family.h"
 #include "sc_client.h"
 #include "sc_session.h"
+#include "ScreenSheet.h"
 #include "test_support.h"
 #include "SignedInScreens.h"
 #include <chrono>
@@ -39,21 +40,6 @@ using namespace cocos2d;
 namespace ct = cocos2d::testing;
 
 namespace {
-
-std::string rect(int w, int h) { return "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}"; }
-
-// The frames of the online screens, on the main sheet's texture.
-std::string onlineSheet() {
-    const char* names[] = {"Loader.png", "RightArrowButton.png", "LeftArrowButton.png"};
-    std::string d;
-    for (const char* n : names)
-        d += std::string("<key>") + n + "</key><dict><key>frame</key><string>" + rect(40, 40) +
-             "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>"
-             "<string>" + rect(40, 40) + "</string><key>sourceSize</key><string>{40,40}</string></dict>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + d +
-           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>MainSpriteSheet.png</string><key>size</key><string>{512,512}</string></dict></dict></plist>\n";
-}
 
 class OnlineScreensTest : public screenstest::ScreensTest {
 protected:
@@ -70,7 +56,8 @@ protected:
                      {"filter-off.png", 30, 30},         {"filter-on.png", 30, 30},      {"button-addfriend.png", 60, 40},
                      {"button-challengesm.png", 60, 40}};
         for (const auto& f : files) frametest::writePng(resources + "/" + f.name, f.w, f.h);
-        writeResource("OnlineSheet.plist", onlineSheet());
+        writeResource("OnlineSheet.plist",
+                      servicetest::mainSheet({"Loader.png", "RightArrowButton.png", "LeftArrowButton.png"}));
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("OnlineSheet.plist");
         platform::setNetStatusMode(platform::NetStatusMode::Available);
         NotificationNode* banners = new NotificationNode();
