@@ -71,6 +71,15 @@ protected:
         AchievementInterface::destroyInstanceForTests();
         unsetenv("RUVU_SERVICE_SETTINGS");
     }
+    // The leaderboard of the mode under the title as the running scene, after its first frame.
+    void openBoard(int mode, const char* title, SocialLeaderboardLayer** board) {
+        auto* scene = new SocialLeaderboardScene();
+        ASSERT_TRUE(scene->initWithMode(mode, title));
+        scene->autorelease();
+        CCDirector::sharedDirector()->runWithScene(scene);
+        frametest::stepFrames(1);
+        *board = find<SocialLeaderboardLayer>();
+    }
     // The text of the notice a screen shows, or "" without one.
     std::string noticeText() {
         auto notices = ct::findNodesOfClass<NoticeLayer>(ct::runningScene());
@@ -268,12 +277,8 @@ TEST_F(OnlineScreensTest, LeaderboardTextsAndColours) {
     for (int i = 0; i < 17; ++i) seventeen += e;
     EXPECT_EQ(SocialLeaderboardLayer::rowName(eighteen.c_str()), seventeen + "...");
 
-    auto* scene = new SocialLeaderboardScene();
-    ASSERT_TRUE(scene->initWithMode(1, "Tour 1"));
-    scene->autorelease();
-    CCDirector::sharedDirector()->runWithScene(scene);
-    frametest::stepFrames(1);
-    auto* board = find<SocialLeaderboardLayer>();
+    SocialLeaderboardLayer* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBoard(1, "Tour 1", &board));
     Board rows({{"zero", 0}, {"over", 3}, {"under", -4}});
     board->loadedLeaderboard(rows.list, 0);
     std::map<std::string, ccColor3B> colours;
@@ -298,12 +303,8 @@ TEST_F(OnlineScreensTest, LeaderboardTextsAndColours) {
 }
 
 TEST_F(OnlineScreensTest, LeaderboardFiltersReloadOnceAndPagesFollowTheRule) {
-    auto* scene = new SocialLeaderboardScene();
-    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
-    scene->autorelease();
-    CCDirector::sharedDirector()->runWithScene(scene);
-    frametest::stepFrames(1);
-    auto* board = find<SocialLeaderboardLayer>();
+    SocialLeaderboardLayer* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBoard(0, "Tour 2", &board));
     ASSERT_NE(board, nullptr);
     // Off: the buddy list was refused at once, so a reload is pending; it then fails at once.
     EXPECT_TRUE(board->isReloadPending());
@@ -361,12 +362,8 @@ TEST_F(OnlineScreensTest, LeaderboardFiltersReloadOnceAndPagesFollowTheRule) {
 }
 
 TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
-    auto* scene = new SocialLeaderboardScene();
-    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
-    scene->autorelease();
-    CCDirector::sharedDirector()->runWithScene(scene);
-    frametest::stepFrames(1);
-    auto* board = find<SocialLeaderboardLayer>();
+    SocialLeaderboardLayer* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBoard(0, "Tour 2", &board));
     Board rows({{"friend", 1}, {"stranger", 2}});
     SC_UserList* buddies = nullptr;
     SC_UserList_New(&buddies, 2, 2);
@@ -449,12 +446,8 @@ TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
                                       {"minor_result", 0.0}, {"level", 1}, {"mode", 0},
                                       {"context", nlohmann::json::object()}});
     });
-    auto* scene = new SocialLeaderboardScene();
-    ASSERT_TRUE(scene->initWithMode(0, "Tour 2"));
-    scene->autorelease();
-    CCDirector::sharedDirector()->runWithScene(scene);
-    frametest::stepFrames(1);
-    auto* board = find<SocialLeaderboardLayer>();
+    SocialLeaderboardLayer* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBoard(0, "Tour 2", &board));
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return board->getScores() != nullptr; }));
     EXPECT_EQ(SC_ScoreList_GetScoresCount(board->getScores()), 20u);
