@@ -74,4 +74,15 @@ CCLabelBMFont* label(const std::string& text) {
     return CCLabelBMFont::labelWithString(text.c_str(), getBMFFontName().c_str());
 }
 
+CCLabelBMFont* addCentredLabel(CCNode* parent, const std::string& text, float scale) {
+    CCLabelBMFont* made = label(text);
+    if (made) {
+        CCSize win = winSize();
+        made->setScale(scale);
+        made->setPosition(ccp(win.width / 2, win.height / 2));
+        parent->addChild(made);
+    }
+    return made;
+}
+
 }  // namespace screens

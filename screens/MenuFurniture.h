@@ -48,6 +48,8 @@ cocos2d::CCSprite* addTitle(cocos2d::CCNode* layer, const char* file, MenuItemSp
 
 // A bitmap-font label in the game's font (null when the font is missing).
 cocos2d::CCLabelBMFont* label(const std::string& text);
+// A label of text at scale, added to parent at the window centre (null when the font is missing).
+cocos2d::CCLabelBMFont* addCentredLabel(cocos2d::CCNode* parent, const std::string& text, float scale);
 
 cocos2d::CCSize winSize();
 

@@ -54,15 +54,8 @@ bool SocialChallengeBuddyLayer::initWithContestantGetter(IContestantGetter* g) {
 void SocialChallengeBuddyLayer::loadedBuddyList(SC_UserList* list) {
     removeChildByTag(kSpinnerTag, true);
     CCSize win = screens::winSize();
-    auto message = [&](const char* text, float scale) {
-        if (CCLabelBMFont* label = screens::label(text)) {
-            label->setScale(scale);
-            label->setPosition(ccp(win.width / 2, win.height / 2));
-            addChild(label);
-        }
-    };
     if (!list) {
-        message("Error loading\nbuddies", 0.6f);
+        screens::addCentredLabel(this, "Error loading\nbuddies", 0.6f);
         return;
     }
     SC_UserList_Retain(list);
@@ -70,7 +63,7 @@ void SocialChallengeBuddyLayer::loadedBuddyList(SC_UserList* list) {
     buddies = list;
     unsigned count = SC_UserList_GetUsersCount(buddies);
     if (count == 0) {
-        message("You have no\nbuddies :(", 0.7f);
+        screens::addCentredLabel(this, "You have no\nbuddies :(", 0.7f);
         return;
     }
     CCArray* rows = new CCArray(count);

@@ -124,11 +124,7 @@ void SocialChallengesScene::loadedChallengeHistory(SC_ChallengeList* list) {
     CCSize win = screens::winSize();
     if (!list) {
         if (challengeHistory) return;  // a later failure leaves what was shown
-        if (CCLabelBMFont* error = screens::label("Error loading\nhistory")) {
-            error->setScale(0.6f);
-            error->setPosition(ccp(win.width / 2, win.height / 2));
-            addChild(error);
-        }
+        screens::addCentredLabel(this, "Error loading\nhistory", 0.6f);
         return;
     }
     CCLayer* box = mainLayer ? mainLayer->recentLayer() : nullptr;

@@ -57,10 +57,8 @@ bool SocialHistoryLayer::initWithChallengeHistorySource(SocialChallengesScene* s
     if (rows->count() > 0) {
         setScrollNodes(rows, spacing, CCRectMake(0, -0.1f * win.height, win.width, 0.82f * win.height - 0.5f * spacing),
                        true);
-    } else if (CCLabelBMFont* none = screens::label("No challenge history")) {
-        none->setScale(0.7f);
-        none->setPosition(ccp(win.width / 2, win.height / 2));
-        addChild(none);
+    } else {
+        screens::addCentredLabel(this, "No challenge history", 0.7f);
     }
     return true;
 }

@@ -111,15 +111,8 @@ void SocialPendingChallengesLayer::notice(const char* text) {
 void SocialPendingChallengesLayer::loadedOpenChallenges(SC_ChallengeList* loaded) {
     removeChildByTag(kSpinnerTag, true);
     CCSize win = screens::winSize();
-    auto message = [&](const char* text, float scale) {
-        if (CCLabelBMFont* label = screens::label(text)) {
-            label->setScale(scale);
-            label->setPosition(ccp(win.width / 2, win.height / 2));
-            addChild(label);
-        }
-    };
     if (!loaded) {
-        message("Error loading\nchallenges", 0.6f);
+        screens::addCentredLabel(this, "Error loading\nchallenges", 0.6f);
         return;
     }
     if (challenges || list) return;  // shown already
@@ -127,7 +120,7 @@ void SocialPendingChallengesLayer::loadedOpenChallenges(SC_ChallengeList* loaded
     challenges = loaded;
     unsigned count = SC_ChallengeList_GetChallengesCount(challenges);
     if (count == 0) {
-        message("No challenges available", 0.7f);
+        screens::addCentredLabel(this, "No challenges available", 0.7f);
         return;
     }
     acceptButtons = new CCArray(kMaxRows);
