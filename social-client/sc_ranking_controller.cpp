@@ -9,19 +9,6 @@ static const char kSource[] = "sc_ranking_controller.c";
 
 namespace {
 
-const char* const kSearchLists[] = {"428a66d4-e6ca-4ff0-b7ea-f482ba4541a1", "428a66d4-e6ca-4ff0-b7ea-f482ba4541a2",
-                                    "428a66d4-e6ca-4ff0-b7ea-f482ba4541a3"};
-
-const char* timeIntervalText(int32_t interval) {
-    switch (interval) {
-    case 1: return "twentyfour_hour";
-    case 2: return "seven_day";
-    case 3: return "thirty_day";
-    default: return "global";
-    }
-}
-
-
 typedef struct SC_RankingRequest {
     SC_Request base;
     int parseState;
@@ -187,8 +174,8 @@ SC_Error_t startRanking(SC_RankingController* c, SC_User* user, SC_Score* score)
     r->score = SC_Score_Retain(score);
     r->game = SC_String_Retain(SC_Session_GetGameIdentifier(c->base.session));
     r->mode = c->mode;
-    r->searchListId = c->predefined ? kSearchLists[c->searchList] : nullptr;
-    r->timeInterval = timeIntervalText(c->timeInterval);
+    r->searchListId = c->predefined ? SC_RequestKit_SearchListId(c->searchList) : nullptr;
+    r->timeInterval = SC_RequestKit_TimeIntervalText(c->timeInterval);
     r->buddiesUser = SC_User_Retain(c->buddiesUser);
     r->country = SC_String_Retain(c->country);
     SC_Object_CreationHook(r);

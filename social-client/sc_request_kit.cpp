@@ -135,3 +135,19 @@ SC_Error_t SC_RequestKit_ReplaceString(SC_String** slot, const char* text) {
     *slot = made;
     return SC_OK;
 }
+
+const char* SC_RequestKit_SearchListId(int32_t list) {
+    static const char* const kSearchLists[] = {"428a66d4-e6ca-4ff0-b7ea-f482ba4541a1",
+                                               "428a66d4-e6ca-4ff0-b7ea-f482ba4541a2",
+                                               "428a66d4-e6ca-4ff0-b7ea-f482ba4541a3"};
+    return kSearchLists[list];
+}
+
+const char* SC_RequestKit_TimeIntervalText(int32_t interval) {
+    switch (interval) {
+    case 1: return "twentyfour_hour";
+    case 2: return "seven_day";
+    case 3: return "thirty_day";
+    default: return "global";
+    }
+}

@@ -69,3 +69,10 @@ void SC_RequestKit_Complete(SC_RequestController* controller, SC_Error_t status)
 // Puts a copy of text (or null) in *slot, releasing what was there; on a failure *slot is left
 // as it was and the failure returned.
 SC_Error_t SC_RequestKit_ReplaceString(SC_String** slot, const char* text);
+
+// The predefined search lists of the scores and rankings requests, list 0 to 2 (the caller checks
+// the range).
+const char* SC_RequestKit_SearchListId(int32_t list);
+// The "time_interval" text of a time interval: 1 "twentyfour_hour", 2 "seven_day", 3 "thirty_day",
+// anything else "global".
+const char* SC_RequestKit_TimeIntervalText(int32_t interval);

@@ -12,18 +12,6 @@ static const char kSource[] = "sc_scores_controller.c";
 
 namespace {
 
-const char* const kSearchLists[] = {"428a66d4-e6ca-4ff0-b7ea-f482ba4541a1", "428a66d4-e6ca-4ff0-b7ea-f482ba4541a2",
-                                    "428a66d4-e6ca-4ff0-b7ea-f482ba4541a3"};
-
-const char* timeIntervalText(int32_t interval) {
-    switch (interval) {
-    case SC_SCORES_TIME_INTERVAL_24_HOURS: return "twentyfour_hour";
-    case SC_SCORES_TIME_INTERVAL_7_DAYS: return "seven_day";
-    case SC_SCORES_TIME_INTERVAL_30_DAYS: return "thirty_day";
-    default: return "global";
-    }
-}
-
 enum { kStart = 0, kInData = 1, kAfterScores = 2, kInArray = 3, kInWrapper = 4, kDone = 6 };
 
 typedef struct SC_ScoresRequest {
@@ -32,7 +20,7 @@ typedef struct SC_ScoresRequest {
     int32_t offset;
     int32_t length;
     int32_t mode;
-    const char* searchListId; // one of kSearchLists, or null for the search definition
+    const char* searchListId; // a predefined search list, or null for the search definition
     const char* timeInterval;
     SC_User* buddiesUser;
     SC_String* country;
@@ -233,9 +221,9 @@ SC_Error_t doLoadRange(SC_ScoresController* c) {
     r->length = c->rangeLength;
     r->mode = c->mode;
     if (c->predefined) {
-        r->searchListId = kSearchLists[c->searchList];
+        r->searchListId = SC_RequestKit_SearchListId(c->searchList);
     } else {
-        r->timeInterval = timeIntervalText(c->timeInterval);
+        r->timeInterval = SC_RequestKit_TimeIntervalText(c->timeInterval);
         r->buddiesUser = SC_User_Retain(c->buddiesUser);
         r->country = SC_String_Retain(c->country);
     }
