@@ -4,7 +4,6 @@
 #include "CCActionInterval.h"
 #include "CCDirector.h"
 #include "CCLabelBMFont.h"
-#include "CCTouchDispatcher.h"
 #include "GameLink.h"
 #include "GameParameters.h"
 #include "Locale.h"
@@ -12,7 +11,7 @@
 
 using namespace cocos2d;
 
-NoticeLayer::NoticeLayer() : closing(false) {}
+NoticeLayer::NoticeLayer() : ModalLayer(-158, true), closing(false) {}
 NoticeLayer::~NoticeLayer() {}
 
 NoticeLayer* NoticeLayer::layerWithString(const char* text) {
@@ -69,18 +68,3 @@ void NoticeLayer::cancelClicked(CCObject*) {
 void NoticeLayer::cancelFinished() { removeFromParent(); }
 
 void NoticeLayer::removeFromParent() { removeFromParentAndCleanup(true); }
-
-void NoticeLayer::onEnter() {
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -158, true);
-    CCLayerColor::onEnter();
-}
-
-void NoticeLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool NoticeLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
-void NoticeLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
-void NoticeLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
-void NoticeLayer::ccTouchCancelled(CCTouch*, CCEvent*) {}

@@ -4,9 +4,9 @@
 // box out and removes it.
 #pragma once
 
-#include "CCLayerColor.h"
+#include "ModalLayer.h"
 
-class NoticeLayer : public cocos2d::CCLayerColor {
+class NoticeLayer : public ModalLayer {
 public:
     NoticeLayer();
     ~NoticeLayer() override;
@@ -22,13 +22,6 @@ public:
     void cancelClicked(cocos2d::CCObject* sender);
     void cancelFinished();
     void removeFromParent();
-
-    void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     bool getIsClosing() const { return closing; }
 

@@ -33,15 +33,3 @@ void WaterHazardLayer::removeFromParent() {
     if (state->getBikeSprite()) state->resetFromWaterwithBike(state->getBikeSprite());
     removeFromParentAndCleanup(true);
 }
-
-void WaterHazardLayer::onEnter() {
-    CCLayerColor::onEnter();
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void WaterHazardLayer::onExit() {
-    CCLayerColor::onExit();
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-}
-
-bool WaterHazardLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }

@@ -2,16 +2,15 @@
 // touch; when faded out they put the ball back at its last shot point.
 #pragma once
 
+#include "ModalLayer.h"
 #include "cocos2d.h"
 
-class WaterHazardLayer : public cocos2d::CCLayerColor {
+class WaterHazardLayer : public ModalLayer {
 public:
+    WaterHazardLayer() : ModalLayer(0, true, Registration::AfterChildren) {}
     virtual bool init() override;
     void okClicked();
     void removeFromParent();
-    void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
 protected:
     bool initWithPicture(const char* frame);

@@ -76,7 +76,8 @@ void addToRunningScene(CCNode* layer) {
 
 // ---- hole finished -------------------------------------------------------------------------------
 
-LevelFinishedLayer::LevelFinishedLayer() : m_pContinue(nullptr), m_pTitle(nullptr), m_bLeaving(false) {}
+LevelFinishedLayer::LevelFinishedLayer()
+    : ModalLayer(-2147483646, false), m_pContinue(nullptr), m_pTitle(nullptr), m_bLeaving(false) {}
 
 bool LevelFinishedLayer::init() {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
@@ -153,16 +154,8 @@ void LevelFinishedLayer::removeFromParent() {
 
 void LevelFinishedLayer::onEnter() {
     GameState::instance()->setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -2147483646, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
-
-void LevelFinishedLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool LevelFinishedLayer::ccTouchBegan(CCTouch*, CCEvent*) { return false; }
 
 // ---- pause menu ------------------------------------------------------------------------------------
 
@@ -242,16 +235,8 @@ void PauseLayer::restartClicked(CCObject*) {
 
 void PauseLayer::onEnter() {
     GameState::instance()->setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -118, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
-
-void PauseLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool PauseLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
 
 // ---- practice menu ---------------------------------------------------------------------------------
 
@@ -316,13 +301,5 @@ void PracticePausedLayer::cancelFinished() { removeFromParentAndCleanup(true); }
 
 void PracticePausedLayer::onEnter() {
     GameState::instance()->setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -118, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
-
-void PracticePausedLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool PracticePausedLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }

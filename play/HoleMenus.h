@@ -2,11 +2,12 @@
 // challenge play, and the practice menu (pause menu, or end-of-hole menu once holed).
 #pragma once
 
+#include "ModalLayer.h"
 #include "cocos2d.h"
 
 class MenuItemSprite;
 
-class LevelFinishedLayer : public cocos2d::CCLayerColor {
+class LevelFinishedLayer : public ModalLayer {
 public:
     LevelFinishedLayer();
     // False only when the colour layer cannot be made.
@@ -15,11 +16,6 @@ public:
     void fadedIn() {}
     void removeFromParent();
     void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchEnded(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchCancelled(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
 
     MenuItemSprite* getContinueButton() { return m_pContinue; }
     cocos2d::CCSprite* getTitle() { return m_pTitle; }
@@ -30,8 +26,9 @@ private:
     bool m_bLeaving;
 };
 
-class PauseLayer : public cocos2d::CCLayerColor {
+class PauseLayer : public ModalLayer {
 public:
+    PauseLayer() : ModalLayer(-118, true) {}
     static PauseLayer* layerWithColor(const cocos2d::ccColor4B& colour);
     bool initWithColor(const cocos2d::ccColor4B& colour) override;
     void forfeitClicked(cocos2d::CCObject* sender);
@@ -40,16 +37,11 @@ public:
     void restartClicked(cocos2d::CCObject* sender);
     void cancelFinished();
     void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchEnded(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchCancelled(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
 };
 
-class PracticePausedLayer : public cocos2d::CCLayerColor {
+class PracticePausedLayer : public ModalLayer {
 public:
-    PracticePausedLayer() : m_bHoleFinished(false) {}
+    PracticePausedLayer() : ModalLayer(-118, true), m_bHoleFinished(false) {}
     virtual bool initWithColor(const cocos2d::ccColor4B& colour, bool holeFinished);
     void holeSelectClicked(cocos2d::CCObject* sender);
     void replayClicked(cocos2d::CCObject* sender);
@@ -57,11 +49,6 @@ public:
     void cancelClicked(cocos2d::CCObject* sender);
     void cancelFinished();
     void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchEnded(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchCancelled(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
     bool getHoleFinished() const { return m_bHoleFinished; }
 
 private:

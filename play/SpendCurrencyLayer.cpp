@@ -26,7 +26,7 @@ CCLabelBMFont* label(const char* text, float scale) {
 
 }  // namespace
 
-SpendCurrencyLayer::SpendCurrencyLayer() : m_pBalance(nullptr) {
+SpendCurrencyLayer::SpendCurrencyLayer() : ModalLayer(-118, true), m_pBalance(nullptr) {
     for (int& n : m_nPurchases) n = 0;
 }
 
@@ -170,14 +170,10 @@ void SpendCurrencyLayer::cancelFinished() { removeFromParentAndCleanup(true); }
 
 void SpendCurrencyLayer::onEnter() {
     GameState::instance()->setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -118, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
 
 void SpendCurrencyLayer::onExit() {
     GameState::instance()->setIsPaused(false);
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
+    ModalLayer::onExit();
 }
-
-bool SpendCurrencyLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }

@@ -2,9 +2,10 @@
 // with the purse's balance and a close button. While it is open the hole is paused.
 #pragma once
 
+#include "ModalLayer.h"
 #include "cocos2d.h"
 
-class SpendCurrencyLayer : public cocos2d::CCLayerColor {
+class SpendCurrencyLayer : public ModalLayer {
 public:
     SpendCurrencyLayer();
     static SpendCurrencyLayer* layerWithColor(const cocos2d::ccColor4B& colour);
@@ -15,10 +16,6 @@ public:
     void tickMe(cocos2d::ccTime dt);
     void onEnter() override;
     void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchEnded(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchCancelled(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
 
     cocos2d::CCLabelBMFont* getBalanceLabel() { return m_pBalance; }
     int getPurchases(int type) const { return type >= 0 && type < 20 ? m_nPurchases[type] : 0; }

@@ -85,16 +85,8 @@ bool TipLayer::initWithTip(int tip) {
 
 void TipLayer::onEnter() {
     GameState::instance()->setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -118, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
-
-void TipLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool TipLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
 
 void TipLayer::cancelClicked(CCObject*) {
     CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect("ButtonSound.ogg");

@@ -5,7 +5,6 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCDirector.h"
-#include "CCTouchDispatcher.h"
 #include "CurrencyController.h"
 #include "DataController.h"
 #include "MenuFurniture.h"
@@ -18,7 +17,8 @@ using namespace screens;
 
 const char* const ConfirmBuyPowerupLayer::kTooFewZir = "You don't have enough ruvu zir to unlock that.";
 
-ConfirmBuyPowerupLayer::ConfirmBuyPowerupLayer() : power(0), question(nullptr), yes(nullptr), cancel(nullptr), answered(false) {}
+ConfirmBuyPowerupLayer::ConfirmBuyPowerupLayer()
+    : ModalLayer(kTouchPriority, false), power(0), question(nullptr), yes(nullptr), cancel(nullptr), answered(false) {}
 
 ConfirmBuyPowerupLayer* ConfirmBuyPowerupLayer::layerWithPowerupNum(int power) {
     ConfirmBuyPowerupLayer* layer = new ConfirmBuyPowerupLayer();
@@ -59,21 +59,6 @@ bool ConfirmBuyPowerupLayer::initWithPowerupNum(int type) {
     runAction(CCFadeTo::actionWithDuration(0.3f, 245));
     return true;
 }
-
-void ConfirmBuyPowerupLayer::onEnter() {
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
-    CCLayerColor::onEnter();
-}
-
-void ConfirmBuyPowerupLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool ConfirmBuyPowerupLayer::ccTouchBegan(CCTouch*, CCEvent*) { return false; }
-void ConfirmBuyPowerupLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
-void ConfirmBuyPowerupLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
-void ConfirmBuyPowerupLayer::ccTouchCancelled(CCTouch*, CCEvent*) {}
 
 void ConfirmBuyPowerupLayer::confirmClicked(CCObject*) {
     if (answered) return;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "CCLabelBMFont.h"
-#include "CCLayerColor.h"
 #include "MenuItemSprite.h"
+#include "ModalLayer.h"
 
-class ConfirmBuyPowerupLayer : public cocos2d::CCLayerColor {
+class ConfirmBuyPowerupLayer : public ModalLayer {
 public:
     ConfirmBuyPowerupLayer();
 
@@ -20,12 +20,6 @@ public:
     void cancelClicked(cocos2d::CCObject* sender);
     void cancelFinished();
 
-    void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     int getPower() const { return power; }
     cocos2d::CCLabelBMFont* getQuestion() const { return question; }

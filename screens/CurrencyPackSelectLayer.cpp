@@ -5,7 +5,6 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCDirector.h"
-#include "CCTouchDispatcher.h"
 #include "MenuFurniture.h"
 #include "NoticeLayer.h"
 #include "Purchases.h"
@@ -16,7 +15,8 @@ using namespace screens;
 const float CurrencyPackSelectLayer::kTimeout = 15.0f;
 
 CurrencyPackSelectLayer::CurrencyPackSelectLayer()
-    : text(nullptr), packs{}, close(nullptr), processing(nullptr), pack(buckPurchase1), purchasing(false), waited(0) {}
+    : ModalLayer(kTouchPriority, true), text(nullptr), packs{}, close(nullptr), processing(nullptr), pack(buckPurchase1),
+      purchasing(false), waited(0) {}
 
 CurrencyPackSelectLayer* CurrencyPackSelectLayer::layerWithColor(const ccColor4B& color) {
     CurrencyPackSelectLayer* layer = new CurrencyPackSelectLayer();
@@ -67,18 +67,6 @@ bool CurrencyPackSelectLayer::initWithColor(const ccColor4B& color) {
     runAction(CCFadeTo::actionWithDuration(0.3f, 245));
     return true;
 }
-
-void CurrencyPackSelectLayer::onEnter() {
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
-    CCLayerColor::onEnter();
-}
-
-void CurrencyPackSelectLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool CurrencyPackSelectLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
 
 void CurrencyPackSelectLayer::packClicked(CCObject* sender) {
     // One purchase at a time: the cover goes up only for a purchase that really starts, so a

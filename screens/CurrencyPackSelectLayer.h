@@ -6,11 +6,11 @@
 #pragma once
 
 #include "CCLabelBMFont.h"
-#include "CCLayerColor.h"
 #include "CurrencyController.h"
 #include "MenuItemSprite.h"
+#include "ModalLayer.h"
 
-class CurrencyPackSelectLayer : public cocos2d::CCLayerColor {
+class CurrencyPackSelectLayer : public ModalLayer {
 public:
     CurrencyPackSelectLayer();
 
@@ -18,12 +18,6 @@ public:
     static CurrencyPackSelectLayer* layerWithColor(const cocos2d::ccColor4B& color);
     bool initWithColor(const cocos2d::ccColor4B& color) override;
 
-    void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchEnded(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
-    void ccTouchCancelled(cocos2d::CCTouch*, cocos2d::CCEvent*) override {}
 
     void packClicked(cocos2d::CCObject* sender);
     void startPurchase();

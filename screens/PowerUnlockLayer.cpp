@@ -6,7 +6,6 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCDirector.h"
-#include "CCTouchDispatcher.h"
 #include "GameLink.h"
 #include "MenuFurniture.h"
 
@@ -14,8 +13,8 @@ using namespace cocos2d;
 using namespace screens;
 
 PowerUnlockLayer::PowerUnlockLayer()
-    : power(0), picture(nullptr), instructionsPage(nullptr), backButton(nullptr), instructionsButton(nullptr),
-      closing(false) {}
+    : ModalLayer(kTouchPriority, true), power(0), picture(nullptr), instructionsPage(nullptr), backButton(nullptr),
+      instructionsButton(nullptr), closing(false) {}
 
 PowerUnlockLayer::~PowerUnlockLayer() {}
 
@@ -66,19 +65,8 @@ bool PowerUnlockLayer::initWithPower(int type) {
 
 void PowerUnlockLayer::onEnter() {
     GameLink::setIsPaused(true);
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
-    CCLayerColor::onEnter();
+    ModalLayer::onEnter();
 }
-
-void PowerUnlockLayer::onExit() {
-    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-    CCLayerColor::onExit();
-}
-
-bool PowerUnlockLayer::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
-void PowerUnlockLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
-void PowerUnlockLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
-void PowerUnlockLayer::ccTouchCancelled(CCTouch*, CCEvent*) {}
 
 void PowerUnlockLayer::instructionsClicked(CCObject* sender) {
     if (CCNode* node = dynamic_cast<CCNode*>(sender)) node->setIsVisible(false);

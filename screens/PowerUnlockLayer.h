@@ -4,12 +4,12 @@
 // entering until back is pressed. Several can be stacked; each closes on its own.
 #pragma once
 
-#include "CCLayerColor.h"
 #include "CCSprite.h"
 #include "CCTouchDelegateProtocol.h"
 #include "MenuItemSprite.h"
+#include "ModalLayer.h"
 
-class PowerUnlockLayer : public cocos2d::CCLayerColor {
+class PowerUnlockLayer : public ModalLayer {
 public:
     PowerUnlockLayer();
     ~PowerUnlockLayer() override;
@@ -18,11 +18,6 @@ public:
     virtual bool initWithPower(int power);
 
     void onEnter() override;
-    void onExit() override;
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     void cancelClicked(cocos2d::CCObject* sender);
     void instructionsClicked(cocos2d::CCObject* sender);
