@@ -14,10 +14,16 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
 import common  # noqa: E402
 from svgkit import (COLORS, ICONS, INK, POWER_ICON, button, circle, doc, ellipse, fit_size, gradient,  # noqa: E402
-                    group, icon_tile, line, panel, path, poly, radial, rect, round_button, star_pts, text, title)
+                    group, icon_tile, line, panel, path, poly, radial, rect, round_button, star_pts, text, title,
+                    title_line)
 from themes import THEMES  # noqa: E402
 
 PICTURES = {}
+
+
+def inner(svg):
+    """The drawing of a picture without its svg element, to draw it inside another."""
+    return svg.split(">", 1)[1].rsplit("</svg>", 1)[0]
 
 
 def add(name, place, family, fn):
@@ -189,30 +195,66 @@ add("HudStrokes.png", "frame", "hud", lambda: title(170, 44, "STROKES", "#ffe27a
 add("SmallDash.png", "frame", "hud", lambda: doc(28, 14, rect(2, 3, 24, 8, 4, "#ffffff", INK, 2.5)))
 add("LeftArrowButton.png", "frame", "hud", lambda: round_button(96, "blue", "left"))
 add("RightArrowButton.png", "frame", "hud", lambda: round_button(96, "blue", "right"))
-add("Go.png", "frame", "hud", lambda: title(120, 64, "GO!", "#ffffff", 50))
-add("Stop.png", "frame", "hud", lambda: title(120, 64, "STOP", "#ffffff", 44))
-add("Double.png", "frame", "hud", lambda: title(120, 64, "x2", "#ffe27a", 50))
+# The Go button, its power dial and the needle share one pivot: the Go button's centre, which the
+# display puts 0.15 of the button's height above the bottom edge of the window. The button's face
+# therefore sits in the upper part of its frame (the part on screen), the dial is a ring around
+# the face, and the needle, turning -60 (no power) to +60 degrees (full power) about the frame
+# centre, points straight up at 0 and only ever covers the ring, never the face.
+GO_W, GO_H = 256, 200                # Go, Stop and x2 faces; the pivot is the frame centre
+GO_BOTTOM = GO_H / 2 + 0.15 * GO_H   # the window's bottom edge, in frame pixels from the top
+DIAL = 256                           # dial and needle frames, centred on the pivot
+RING_IN, RING_OUT = 96, 122          # the dial's ring, radii about the pivot
+DIAL_SPAN = 64                       # degrees either side of straight up the ring reaches
+
+
+def go_face(label, color, label_color="#ffffff"):
+    cx, cy = GO_W / 2, GO_H / 2
+    fw, fh = 132, 68
+    x0, y0 = cx - fw / 2, GO_BOTTOM - 6 - fh
+    body, defs = panel(x0, y0, fw, fh, color, r=fh * 0.45, sw=4)
+    fs = fit_size(label, fw - 24, 46)
+    body += text(cx, y0 + fh / 2 + fs * 0.36, label, fs, label_color, INK, fs / 7)
+    # the face must stay inside the dial's ring (corner distance from the pivot)
+    assert math.hypot(fw / 2, cy - y0) < RING_IN - 4, "Go face reaches into the dial"
+    return doc(GO_W, GO_H, body, defs)
+
+
+add("Go.png", "frame", "hud", lambda: go_face("GO!", "green"))
+add("Stop.png", "frame", "hud", lambda: go_face("STOP", "red"))
+add("Double.png", "frame", "hud", lambda: go_face("x2", "orange", "#ffe27a"))
+
+
+def _polar(r, deg):
+    """Point at radius r and angle deg from straight up (clockwise positive), about the dial centre."""
+    a = math.radians(deg)
+    return DIAL / 2 + r * math.sin(a), DIAL / 2 - r * math.cos(a)
+
+
+def _ring_sector(r0, r1, a0, a1):
+    p0, p1, p2, p3 = _polar(r1, a0), _polar(r1, a1), _polar(r0, a1), _polar(r0, a0)
+    large = 1 if abs(a1 - a0) > 180 else 0
+    return "M%g,%g A%g,%g 0 %d 1 %g,%g L%g,%g A%g,%g 0 %d 0 %g,%g Z" % (
+        p0[0], p0[1], r1, r1, large, p1[0], p1[1], p2[0], p2[1], r0, r0, large, p3[0], p3[1])
 
 
 def go_background():
-    s = 180
     gid, defs = gradient("#7ddc4a", "#e8453c", vertical=False)
-    b = circle(90, 90, 84, "#2f3b4a", INK, 4)
-    b += path("M20,100 A70,70 0 0 1 160,100", "none", "url(#%s)" % gid, 20)
-    for k in range(11):
-        a = math.radians(180 + k * 18)
-        b += line(90 + 50 * math.cos(a), 100 + 50 * math.sin(a), 90 + 58 * math.cos(a), 100 + 58 * math.sin(a), "#ffffff", 2.5)
-    b += circle(90, 100, 10, "#ffffff", INK, 3)
-    return doc(s, s, b, defs)
+    b = path(_ring_sector(RING_IN - 6, RING_OUT + 6, -DIAL_SPAN - 4, DIAL_SPAN + 4), "#2f3b4a", INK, 4)
+    b += path(_ring_sector(RING_IN, RING_OUT, -DIAL_SPAN, DIAL_SPAN), "url(#%s)" % gid, INK, 2)
+    for k in range(9):
+        a = -60 + k * 15
+        (x0, y0), (x1, y1) = _polar(RING_OUT - 8, a), _polar(RING_OUT, a)
+        b += line(x0, y0, x1, y1, "#ffffff", 3)
+    return doc(DIAL, DIAL, b, defs)
 
 
 add("GoButtonBackground.png", "frame", "hud", go_background)
 
 
 def needle(color):
-    w, h = 96, 28
-    return doc(w, h, poly([(4, 14), (14, 4), (78, 9), (94, 14), (78, 19), (14, 24)], color, INK, 3) +
-               circle(14, 14, 5, "#ffffff", INK, 2))
+    tip, base = _polar(RING_OUT + 4, 0), RING_IN - 4
+    (lx, ly), (rx, ry) = _polar(base, -5), _polar(base, 5)
+    return doc(DIAL, DIAL, poly([tip, (rx, ry), (lx, ly)], color, INK, 3))
 
 
 for _n, _c in (("", "#ffffff"), ("Sticky", "#7ddc4a"), ("Super", "#ff8a1f"), ("Ice", "#8fdcff"), ("Brakes", "#c9c9c9")):
@@ -246,11 +288,26 @@ add("Infinity.png", "frame", "hud", lambda: doc(56, 32, path("M28,16 C20,4 6,4 6
                                                             "C50,28 36,28 28,16 Z", "none", INK, 8) +
                                                  path("M28,16 C20,4 6,4 6,16 C6,28 20,28 28,16 C36,4 50,4 50,16 C50,28 36,28 "
                                                       "28,16 Z", "none", "#ffffff", 4)))
+def count_badge(x):
+    """A small dark pill "x3": it sits on the lower right corner of a power-up icon."""
+    w, h = 34, 24
+    b = rect(1.5, 1.5, w - 3, h - 3, (h - 3) / 2, "#2f3b4a", "#ffffff", 2)
+    b += text(w / 2, h / 2 + 6, "x%d" % x, 17, "#ffe27a", INK, 0)
+    return doc(w, h, b)
+
+
+def picker_icon(icon, color):
+    # the picker's columns stand 0.94 of this frame apart: the tile keeps a margin so a row never overlaps
+    s, t = 72, 60
+    return doc(s, s, group(inner(icon_tile(t, icon, color)),
+                           "translate(%g,%g)" % ((s - t) / 2, (s - t) / 2)))
+
+
 for _x in range(1, 10):
-    add("X%d.png" % _x, "frame", "hud", (lambda x: lambda: title(52, 38, "x%d" % x, "#ffffff", 32))(_x))
+    add("X%d.png" % _x, "frame", "hud", (lambda x: lambda: count_badge(x))(_x))
 for _t in common.POWER_TYPES:
     _ic, _col = POWER_ICON[_t]
-    add("Power%s.png" % _t, "frame", "powers", (lambda i, c: lambda: icon_tile(72, i, c))(_ic, _col))
+    add("Power%s.png" % _t, "frame", "powers", (lambda i, c: lambda: picker_icon(i, c))(_ic, _col))
     add("Power%sLarge.png" % _t, "frame", "powers", (lambda i, c: lambda: icon_tile(128, i, c))(_ic, _col))
 
 
@@ -264,7 +321,7 @@ def coin_pile(n, w=96, h=96):
 
 
 add("BuxBig.png", "both", "hud", lambda: doc(96, 96, coin_pile(1, 96, 96)))
-add("BuxSmall.png", "frame", "hud", lambda: doc(48, 48, group(ICONS["coin"](46), "translate(1,1)")))
+add("BuxSmall.png", "frame", "hud", lambda: doc(28, 28, group(ICONS["coin"](28), "translate(0,0)")))
 add("Close.png", "both", "hud", lambda: round_button(64, "red", "cross"))
 add("WaterHazard.png", "frame", "notices", lambda: title(460, 96, "WATER HAZARD", "#8fdcff", 64))
 add("OutOfBounds.png", "frame", "notices", lambda: title(460, 96, "OUT OF BOUNDS", "#ffb36b", 64))
@@ -275,12 +332,16 @@ add("ContinueButton.png", "frame", "notices", lambda: button(260, 80, "Continue"
 
 # ---- menus (frames) ------------------------------------------------------------------------
 
-add("HowToButton.png", "frame", "menus", lambda: button(240, 80, "How to", "blue", "question"))
-add("AboutButton.png", "frame", "menus", lambda: button(240, 80, "About", "purple", "info"))
-add("AchievementsButton.png", "frame", "menus", lambda: button(240, 80, "Awards", "gold", "trophy"))
-add("PlayButton.png", "frame", "menus", lambda: button(320, 116, "PLAY", "green", "play"))
-add("VibrateButtonEnable.png", "frame", "menus", lambda: round_button(80, "teal", "vibrate_on"))
-add("VibrateButtonDisable.png", "frame", "menus", lambda: round_button(80, "grey", "vibrate_off"))
+# The home screen's column stands 7.5 px past the window's right edge: these frames keep that
+# much transparent at their right. PLAY is as tall as the others (the column steps by the help
+# button's height) and wider instead.
+add("HowToButton.png", "frame", "menus", lambda: button(248, 80, "How to", "blue", "question", pad_right=8))
+add("AboutButton.png", "frame", "menus", lambda: button(248, 80, "About", "purple", "info", pad_right=8))
+add("AchievementsButton.png", "frame", "menus", lambda: button(248, 80, "Awards", "gold", "trophy", pad_right=8))
+add("PlayButton.png", "frame", "menus", lambda: button(318, 80, "PLAY", "green", "play", size=50, pad_right=8))
+# the music switch (the game keeps it under its old name)
+add("VibrateButtonEnable.png", "frame", "menus", lambda: round_button(80, "teal", "music_on"))
+add("VibrateButtonDisable.png", "frame", "menus", lambda: round_button(80, "grey", "music_off"))
 add("SoundButtonEnable.png", "frame", "menus", lambda: round_button(80, "teal", "sound_on"))
 add("SoundButtonDisable.png", "frame", "menus", lambda: round_button(80, "grey", "sound_off"))
 add("ButtonBack.png", "both", "menus", lambda: button(150, 76, "Back", "red", "left"))
@@ -302,12 +363,15 @@ add("RankBronze.png", "frame", "menus", lambda: medal("#ffd1a1", "#b0652a", "3")
 
 
 def ball_award():
-    s = 48
-    gid, defs = radial("#fff3a6", "#d69a12")
-    b = circle(24, 24, 20, "url(#%s)" % gid, INK, 2.5)
-    for x, y in ((18, 18), (27, 16), (31, 25), (22, 29), (15, 26), (24, 23)):
-        b += circle(x, y, 1.6, "#c58a0a")
-    b += ellipse(17, 14, 5, 3, "#ffffff", "none", 0, 'opacity="0.7"')
+    """The clean-ball badge: a white golf ball with a green tick and a sparkle (not a coin)."""
+    s = 56
+    gid, defs = radial("#ffffff", "#c7d0d8")
+    b = circle(24, 30, 20, "url(#%s)" % gid, INK, 2.5)
+    for x, y in ((17, 24), (26, 21), (31, 30), (22, 35), (15, 32), (24, 29), (30, 39)):
+        b += circle(x, y, 1.6, "#aab6c2")
+    b += circle(40, 40, 12, "#3fa11f", INK, 2.5)
+    b += path("M34,40 L38.5,44.5 L46,35.5", "none", "#ffffff", 3.2)
+    b += poly(star_pts(44, 12, 9, 3.5, n=4, rot=-90), "#ffe27a", INK, 1.5)
     return doc(s, s, b, defs)
 
 
@@ -344,18 +408,38 @@ for _w in common.load_worlds():
 
 
 def slots():
-    w, h = 440, 110
+    """The bag's free-slot counter: a caption over a dark plate; the game writes the count at the
+    plate's centre (the frame's middle, 0.59 of its height down)."""
+    w, h = 230, 100
     body, defs = panel(3, 3, w - 6, h - 6, "wood", r=20)
-    for i in range(4):
-        body += rect(22 + i * 104, 17, 84, 76, 14, "#5a3a1d", INK, 3, 'opacity="0.85"')
+    body += text(w / 2, 28, "Free slots", 24, "#ffffff", INK, 3)
+    body += rect(w / 2 - 40, 0.59 * h - 24, 80, 48, 14, "#5a3a1d", INK, 3, 'opacity="0.9"')
+    for side in (-1, 1):
+        for k in range(3):
+            x = w / 2 + side * (58 + k * 18)
+            body += rect(x - 6, 0.59 * h - 10, 12, 20, 4, "#ffc93c", INK, 2)
     return doc(w, h, body, defs)
 
 
 add("Slots.png", "frame", "menus", slots)
-add("UnlockNow.png", "frame", "menus", lambda: button(220, 68, "Unlock now", "gold", "lock"))
+# the game puts the locked power-up's picture at 0.8 of the unlock button's width, on its face
+UNLOCK_W, UNLOCK_H = 250, 80
+add("UnlockNow.png", "frame", "menus",
+    lambda: button(UNLOCK_W, UNLOCK_H, "Unlock", "gold", "lock", room_right=0.4 * UNLOCK_W - 8))
+
+
+def unlock_picture(t):
+    s = 60
+    icon, color = POWER_ICON[t]
+    c1, c2 = COLORS[color]
+    gid, defs = radial(c1, c2)
+    b = circle(s / 2, s / 2, s / 2 - 3, "url(#%s)" % gid, INK, 3)
+    b += group(ICONS[icon](40), "translate(10,10)")
+    return doc(s, s, b, defs)
+
+
 for _t in common.POWER_TYPES[1:]:
-    add("UnlockPower%s.png" % _t, "frame", "menus",
-        (lambda t: lambda: button(340, 72, "Unlock " + common.POWER_NAMES[t], POWER_ICON[t][1], POWER_ICON[t][0]))(_t))
+    add("UnlockPower%s.png" % _t, "frame", "menus", (lambda t: lambda: unlock_picture(t))(_t))
 add("ButtonMinus.png", "both", "menus", lambda: round_button(72, "red", "minus"))
 add("ButtonPlus.png", "both", "menus", lambda: round_button(72, "green", "plus"))
 
@@ -432,11 +516,31 @@ FILE_BUTTONS = [
     ("button-sendchallenge.png", 340, 76, "Send challenge", "red", "envelope"),
     ("button-anyone.png", 240, 76, "Anyone", "teal", "people"),
     ("button-selectbuddy.png", 260, 76, "Select buddy", "blue", "person"),
-    ("filter-off.png", 180, 64, "Friends", "grey", "people"),
-    ("filter-on.png", 180, 64, "Friends", "green", "people"),
 ]
 for _name, _w, _h, _label, _col, _icon in FILE_BUTTONS:
     add(_name, "file", "buttons", (lambda w, h, l, c, i: lambda: button(w, h, l, c, i))(_w, _h, _label, _col, _icon))
+
+
+def filter_toggle(on):
+    """The leaderboard's filter switch, the same size on and off (the game swaps the texture)."""
+    w, h = 84, 52
+    c1, c2 = COLORS["green" if on else "grey"]
+    gid, defs = gradient(c1, c2)
+    b = rect(3, 6, w - 6, h - 12, (h - 12) / 2, "url(#%s)" % gid, INK, 3)
+    kx = w - 3 - (h - 12) / 2 if on else 3 + (h - 12) / 2
+    b += circle(kx, h / 2, (h - 12) / 2 + 2, "#ffffff", INK, 3)
+    if on:
+        b += path("M%g,%g l5,5 l9,-10" % (kx - 7, h / 2), "none", "#3f9a22", 3.5)
+    return doc(w, h, b, defs)
+
+
+add("filter-off.png", "file", "buttons", lambda: filter_toggle(False))
+add("filter-on.png", "file", "buttons", lambda: filter_toggle(True))
+
+# The course-pack chooser puts pack 2 on the left, pack 1 in the middle and pack 3 on the right,
+# and the online hub titles the leaderboards "Tour 1" to "Tour 3" from left to right: each pack's
+# art carries the name of its place.
+PACK_NAMES = {1: "Tour 2", 2: "Tour 1", 3: "Tour 3"}
 
 
 def pack_button(k):
@@ -449,7 +553,7 @@ def pack_button(k):
     b += path("M4,175 Q90,150 160,172 T296,165 V188 Q296,216 268,216 H32 Q4,216 4,188 Z", t["soil"], "none", 0)
     b += line(220, 140, 220, 88, INK, 4) + poly([(222, 88), (254, 98), (222, 108)], "#ff4b3e", INK, 2.5)
     b += rect(4, 4, w - 8, h - 8, 28, "none", INK, 6)
-    b += text(w / 2, 70, "Tour %d" % k, 56, "#ffffff", INK, 8)
+    b += text(w / 2, 70, PACK_NAMES[k], 56, "#ffffff", INK, 8)
     return doc(w, h, b, g1)
 
 
@@ -469,8 +573,29 @@ add("ButtonHoleBackground.png", "file", "menufiles", hole_tile)
 for _name, _s, _col in (("PracticeText.png", "Practice", "#ffe27a"), ("CoursePackSelect.png", "Choose a tour", "#ffffff"),
                         ("CourseSelect.png", "Choose a course", "#ffffff"), ("GameTypeText.png", "How do you want to play?", "#ffffff"),
                         ("HoleSelectText.png", "Choose a hole", "#ffffff"), ("AchievementsTitleText.png", "Awards", "#ffe27a"),
-                        ("NewBest.png", "New best!", "#ffe27a"), ("CourseCompleteUnlocked.png", "Next course unlocked!", "#8fff6a")):
-    add(_name, "file", "titles", (lambda s, c: lambda: title(560, 90, s, c, 64))(_s, _col))
+                        ("Golfbag.png", "Golf bag", "#ffffff")):
+    add(_name, "file", "titles", (lambda s, c: lambda: title_line(s, c, 60))(_s, _col))
+
+
+def new_best():
+    """A sticker the game puts, tilted, on the result card's right edge."""
+    w, h = 250, 90
+    body, defs = panel(6, 8, w - 12, h - 16, "red", r=30, sw=4)
+    body += text(w / 2, h / 2 + 14, "New best!", 40, "#ffe27a")
+    return doc(w, h, body, defs)
+
+
+def unlocked_ribbon():
+    w, h = 460, 60
+    b = poly([(4, 8), (40, 8), (28, 30), (40, 52), (4, 52)], "#2f7d32", INK, 3)
+    b += poly([(w - 4, 8), (w - 40, 8), (w - 28, 30), (w - 40, 52), (w - 4, 52)], "#2f7d32", INK, 3)
+    body, defs = panel(26, 4, w - 52, h - 8, "gold", r=18, sw=3)
+    b += body + text(w / 2, h / 2 + 11, "Next course unlocked!", 32, "#ffffff", INK, 4)
+    return doc(w, h, b, defs)
+
+
+add("NewBest.png", "file", "titles", new_best)
+add("CourseCompleteUnlocked.png", "file", "titles", unlocked_ribbon)
 
 
 # ---- award pictures -----------------------------------------------------------------------------
@@ -558,15 +683,17 @@ add("Ice.png", "file", "hazards", ice)
 
 # ---- screens and illustrations --------------------------------------------------------------------
 
-def sky_scene(w, h, hills=True, sun=True):
-    gid, g1 = gradient("#6fc3ff", "#e3f6ff")
+def sky_scene(w, h, hills=True, sun=True, deep=False):
+    # the menus' backdrop is a deeper blue with thin clouds: white and pale words read on all of it
+    gid, g1 = gradient("#2f7fd0", "#5aa8e6") if deep else gradient("#6fc3ff", "#e3f6ff")
     defs = g1
     b = rect(0, 0, w, h, 0, "url(#%s)" % gid)
     if sun:
         b += circle(w * 0.82, h * 0.2, h * 0.09, "#fff3a6", "#ffd23f", 6)
     for cx, cy, s in ((0.15, 0.18, 1.0), (0.5, 0.12, 0.8), (0.68, 0.3, 0.6)):
         for k in range(4):
-            b += ellipse(w * cx + k * 36 * s - 54 * s, h * cy + (k % 2) * 8, 40 * s, 24 * s, "#ffffff", "none", 0, 'opacity="0.9"')
+            b += ellipse(w * cx + k * 36 * s - 54 * s, h * cy + (k % 2) * 8, 40 * s, 24 * s, "#ffffff", "none", 0,
+                         'opacity="%g"' % (0.35 if deep else 0.9))
     if hills:
         b += path("M0,%g Q%g,%g %g,%g T%g,%g V%g H0 Z" % (h * 0.7, w * 0.25, h * 0.55, w * 0.5, h * 0.68, w, h * 0.62, h), "#8ed36a")
         b += path("M0,%g Q%g,%g %g,%g T%g,%g V%g H0 Z" % (h * 0.82, w * 0.3, h * 0.72, w * 0.6, h * 0.84, w, h * 0.78, h), "#4caf3a")
@@ -575,7 +702,7 @@ def sky_scene(w, h, hills=True, sun=True):
 
 def home_bg():
     w, h = 1024, 640
-    b, defs = sky_scene(w, h)
+    b, defs = sky_scene(w, h, deep=True)
     return doc(w, h, b, defs)
 
 
@@ -611,10 +738,43 @@ def logo(style):
 
 
 add("InitLoading.png", "file", "screens", init_loading)
+def intro_ice():
+    """Edge decoration of the intro: icicles hanging at the window's right edge."""
+    w, h = 200, 190
+    b = path("M200,10 H40 Q20,10 24,30 L200,40 Z", "#eafaff", INK, 3)
+    for k, (x, l) in enumerate(((40, 80), (66, 120), (94, 70), (120, 150), (150, 95), (178, 130))):
+        b += poly([(x - 12, 30), (x + 12, 32), (x, 30 + l)], "#bfe9ff", INK, 3)
+        b += line(x - 3, 36, x - 1, 20 + l * 0.7, "#ffffff", 3, 'opacity="0.8"')
+    b += group(ICONS["snow"](50), "translate(60,130)")
+    return doc(w, h, b)
+
+
+def intro_super():
+    """Edge decoration of the intro: a fireball streaking in from the left edge."""
+    w, h = 220, 200
+    b = ""
+    for k, (y, l) in enumerate(((70, 130), (100, 170), (130, 120))):
+        b += path("M0,%g Q%g,%g %g,%g Q%g,%g 0,%g Z" % (y - 18, l * 0.6, y - 30, l, y, l * 0.6, y + 30, y + 18),
+                  "#ff8a1f" if k != 1 else "#ffb13b", INK, 3)
+    b += group(ICONS["fire"](90), "translate(120,55)")
+    b += circle(165, 112, 24, "#fff08a", INK, 3)
+    return doc(w, h, b)
+
+
+def intro_sticky():
+    """Edge decoration of the intro: green goo along the window's bottom edge."""
+    w, h = 1024, 90
+    d = "M0,90 V46 " + " ".join("Q%g,%g %g,46" % (x + 32, 20 if (x // 64) % 2 else 36, x + 64) for x in range(0, w, 64)) + " V90 Z"
+    b = path(d, "#6be04a", INK, 3)
+    for x in range(40, w, 150):
+        b += ellipse(x, 70, 18, 8, "#b6ff7a", "none", 0, 'opacity="0.7"')
+    return doc(w, h, b)
+
+
 add("LogoEntry.png", "file", "screens", lambda: logo("classic"))
-add("Logo-ice.png", "file", "screens", lambda: logo("ice"))
-add("Logo-sticky.png", "file", "screens", lambda: logo("sticky"))
-add("Logo-super.png", "file", "screens", lambda: logo("super"))
+add("Logo-ice.png", "file", "screens", intro_ice)
+add("Logo-sticky.png", "file", "screens", intro_sticky)
+add("Logo-super.png", "file", "screens", intro_super)
 add("PellLogo.png", "file", "screens", lambda: doc(640, 260, logo_body(320, 120, 0.8, "classic")))
 add("HomeBg.png", "file", "screens", home_bg)
 
@@ -675,7 +835,6 @@ def golf_bag_body(s):
 
 add("WorldSelectBg1.png", "file", "screens", world_select_bg)
 add("TourBottomRight.png", "file", "screens", tour_corner)
-add("Golfbag.png", "file", "screens", lambda: doc(300, 420, golf_bag_body(1.0)))
 
 
 def text_panel(w, h, heading, lines, pic=None, color="navy"):
@@ -703,58 +862,127 @@ def mini_hole(x, y, s=1.0, extra=""):
     return b + extra
 
 
+# Tips: the game centres the background in the window, the Continue button hangs from 0.62 of the
+# background's height below the centre and the "Tip!" title stands 0.72 of it above, so the
+# background is short and wide; the tip's picture stands at the left (0.3 or 0.35 of the width
+# left of the centre) and the content image, words only, at 0.15 right of it.
+TIP_W, TIP_H = 760, 320
+TIP_CONTENT_W, TIP_CONTENT_H = 470, 250
 TIPS = {
-    "TipContentPower.png": ("Power-ups", ["Tap the club button to", "pick a power-up for", "your next shot."], "rocket"),
-    "TipContentSticky.png": ("Sticky Ball", ["The sticky ball holds on", "to the first slope", "or wall it hits."], "goo"),
-    "TipPinch.png": ("Look around", ["Pinch to zoom out and", "drag to look around", "the whole hole."], "target"),
-    "TipContentControls.png": ("Taking a shot", ["Aim with the arrows,", "tap GO, then tap again", "to set the power."], "club"),
-    "TipContentClassic.png": ("Classic mode", ["No power-ups here:", "just you, your club", "and the course."], "flag"),
-    "TipPowerups.png": ("Get more power-ups", ["Buy power-ups with", "ruvu zir from the shop", "during a round."], "coin"),
-    "TipLastPowerup.png": ("Last power-up!", ["That was your last one.", "Tap Get more to", "restock your bag."], "bag"),
+    "TipContentPower.png": ("Power-ups", ["Tap the club button to", "pick a power-up for", "your next shot."]),
+    "TipContentSticky.png": ("Sticky Ball", ["The sticky ball holds on", "to the first slope", "or wall it hits."]),
+    "TipContentControls.png": ("Taking a shot", ["Aim with the arrows,", "tap GO, then tap again", "to set the power."]),
+    "TipContentClassic.png": ("Classic mode", ["No power-ups here:", "just you, your club", "and the course."]),
+    "TipPowerups.png": ("Get more power-ups", ["Buy power-ups with", "ruvu zir from the shop", "during a round."]),
 }
 
 
-def tip_picture(name):
-    heading, lines, icon = TIPS[name]
-    w, h = 620, 270
-    b = group(ICONS[icon](150), "translate(30,90)")
-    b += text(w / 2 + 80, 50, heading, fit_size(heading, 400, 46), "#ffe27a")
-    y = 120
+def tip_content(name):
+    heading, lines = TIPS[name]
+    w, h = TIP_CONTENT_W, TIP_CONTENT_H
+    b = text(w / 2, 50, heading, fit_size(heading, w - 20, 46), "#ffe27a")
+    y = 112
     for ln in lines:
+        b += text(w / 2, y, ln, fit_size(ln, w - 20, 34), "#ffffff", INK, 3)
+        y += 50
+    return doc(w, h, b)
+
+
+def tip_pinch():
+    """Two fingertips moving apart over a magnifier: pinch to look around."""
+    s = 170
+    b = circle(85, 85, 70, "#2f4f8f", INK, 4, 'opacity="0.9"')
+    b += group(ICONS["target"](90), "translate(40,40)")
+    for sx in (-1, 1):
+        x = 85 + sx * 48
+        b += path("M%g,%g l%g,%g" % (85 + sx * 16, 85 + sx * 16, sx * 40, sx * 40), "none", "#ffe27a", 6)
+        b += circle(x + sx * 6, 85 + sx * 54, 13, "#f2c094", INK, 3)
+    return doc(s, s, b)
+
+
+def tip_last_powerup():
+    w, h = 600, 250
+    b = group(ICONS["bag"](150), "translate(10,50)")
+    b += text(w / 2 + 80, 50, "Last power-up!", 46, "#ffe27a")
+    y = 112
+    for ln in ["That was your last one.", "Tap Get more to", "restock your bag."]:
         b += text(w / 2 + 80, y, ln, 32, "#ffffff", INK, 3)
-        y += 46
+        y += 48
     return doc(w, h, b)
 
 
 def tip_bg():
-    w, h = 700, 470
+    w, h = TIP_W, TIP_H
     body, defs = panel(4, 4, w - 8, h - 8, "navy", r=36, sw=6)
     return doc(w, h, body, defs)
 
 
 add("TipBG.png", "file", "tips", tip_bg)
 for _n in TIPS:
-    add(_n, "file", "tips", (lambda n: lambda: tip_picture(n))(_n))
+    add(_n, "file", "tips", (lambda n: lambda: tip_content(n))(_n))
+add("TipPinch.png", "file", "tips", tip_pinch)
+add("TipLastPowerup.png", "file", "tips", tip_last_powerup)
 
+# Help pages: the first page is shown at the display's smaller factor, the others at scale 1,
+# always centred between the Back and Next buttons at the bottom corners (76 px high at 5 px), so
+# a page is at most 420 px high.
+PAGE_W, PAGE_H = 900, 420
 INSTRUCTIONS = [
-    ("Aim", ["Turn your shot with", "the left and right", "arrow buttons."]),
-    ("Power", ["Tap GO to start the power", "needle and tap again", "to swing."]),
-    ("Hazards", ["Water costs a stroke.", "Sand slows the ball.", "Stay in bounds!"]),
-    ("Awards", ["Earn awards and ruvu zir", "for great shots and", "clean rounds."]),
-    ("Power-ups", ["Sticky, Super, Ice and", "more: pick one with the", "club button."]),
+    ("Aim", ["Turn your shot with", "the left and right", "arrow buttons."], "aim"),
+    ("Power", ["Tap GO to start the", "needle, tap again", "to swing."], "power"),
+    ("Hazards", ["Water costs a stroke.", "Sand slows the ball.", "Stay in bounds!"], "hazards"),
+    ("Awards", ["Earn awards and ruvu", "zir for great shots", "and clean rounds."], "awards"),
+    ("Power-ups", ["Sticky, Super, Ice and", "more: pick one with", "the club button."], "powerups"),
 ]
 
 
+def page_picture(kind):
+    """The left half of a help page, 400 x 300, showing what the page explains."""
+    if kind == "aim":
+        b = path("M0,250 q100,-30 200,0 t200,0 v50 h-400 z", "#4caf3a", INK, 3)
+        b += group(inner(golfer(9)), "translate(40,110) scale(1.4)")
+        b += path("M150,240 Q230,60 330,120", "none", "#ffffff", 5, 'stroke-dasharray="10 10"')
+        b += group(inner(round_button(80, "blue", "left")), "translate(20,20)")
+        b += group(inner(round_button(80, "blue", "right")), "translate(110,20)")
+        return b
+    if kind == "power":
+        face = inner(go_face("GO!", "green"))
+        dial = inner(go_background())
+        arrow = inner(needle("#ffffff"))
+        return group(dial + group(face, "translate(0,28)") + group(arrow, "rotate(35,128,128)"),
+                     "translate(72,20)")
+    if kind == "hazards":
+        b = path("M0,200 h120 v70 h120 v-70 h160 v100 h-400 z", "#4caf3a", INK, 3)
+        b += rect(120, 212, 120, 58, 0, "#5cc8ff", INK, 3)
+        b += path("M120,222 q15,-8 30,0 t30,0 t30,0 t30,0", "none", "#ffffff", 3)
+        b += rect(290, 190, 90, 14, 6, "#f0d28a", INK, 2)
+        b += circle(180, 150, 10, "#ffffff", INK, 2.5)
+        b += path("M40,190 Q110,60 176,142", "none", "#ffffff", 4, 'stroke-dasharray="8 10"')
+        b += text(180, 110, "+1", 44, "#ff7b6b")
+        b += group(ICONS["flag"](80), "translate(310,100)")
+        return b
+    if kind == "awards":
+        b = group(inner(award_picture("trophy", "gold")), "translate(40,40) scale(1.8)")
+        b += group(ICONS["coin"](80), "translate(250,150)") + group(ICONS["coin"](64), "translate(300,80)")
+        return b
+    icons = [POWER_ICON[t] for t in ("1", "2", "6", "7")]
+    b = ""
+    for k, (ic, col) in enumerate(icons):
+        b += group(inner(icon_tile(120, ic, col)),
+                   "translate(%d,%d)" % (40 + (k % 2) * 170, 20 + (k // 2) * 140))
+    return b
+
+
 def instructions(k):
-    heading, lines = INSTRUCTIONS[k - 1]
-    w, h = 900, 560
+    heading, lines, kind = INSTRUCTIONS[k - 1]
+    w, h = PAGE_W, PAGE_H
     body, defs = panel(4, 4, w - 8, h - 8, "navy", r=40, sw=6)
-    body += text(w / 2, 80, heading, 64, "#ffe27a")
-    body += group(mini_hole(0, 0, 1.0), "translate(60,180) scale(1.2)")
-    y = 230
+    body += text(w / 2, 70, heading, 60, "#ffe27a")
+    body += group(page_picture(kind), "translate(30,100)")
+    y = 200
     for ln in lines:
-        body += text(660, y, ln, 34, "#ffffff", INK, 3)
-        y += 56
+        body += text(660, y, ln, fit_size(ln, 430, 36), "#ffffff", INK, 3)
+        y += 58
     return doc(w, h, body, defs)
 
 
@@ -774,24 +1002,39 @@ def credits():
     return doc(w, h, body, defs)
 
 
+# The course result card stands at 40 px above the window centre, above the buttons in the bottom
+# corners; the game writes par, score and difference on one line at 0.22 of its height (par
+# centred at 0.13 of its width, the score ending at 0.62, the difference from 0.64) with the
+# badges between them at 0.37 to 0.45, and puts the "next course unlocked" ribbon below that line.
+CARD_W, CARD_H = 700, 330
+
+
 def course_complete_bg():
-    w, h = 820, 520
-    body, defs = panel(4, 4, w - 8, h - 8, "green", r=44, sw=6)
-    body += poly(star_pts(w / 2, 70, 46, 20), "#ffe27a", INK, 4)
+    w, h = CARD_W, CARD_H
+    body, defs = panel(4, 4, w - 8, h - 8, "green", r=40, sw=6)
+    body += poly(star_pts(70, 62, 36, 16), "#ffe27a", INK, 4) + poly(star_pts(w - 70, 62, 36, 16), "#ffe27a", INK, 4)
+    body += text(w / 2, 82, "Course complete!", 56, "#ffe27a")
+    row = h - 0.22 * h
+    body += rect(24, row - 40, w - 48, 80, 24, "#1f5a12", "none", 0, 'opacity="0.45"')
+    caption_y = row - 56
+    body += text(0.13 * w, caption_y, "Par", 30, "#ffffff", INK, 3)
+    body += text(0.62 * w, caption_y, "Score", 30, "#ffffff", INK, 3, anchor="end")
     return doc(w, h, body, defs)
 
 
 def thumb_swipe_bg():
-    w, h = 320, 80
-    body, defs = panel(3, 3, w - 6, h - 6, "grey", r=36)
-    body += path("M40,40 H280", "none", "#ffffff", 4, 'stroke-dasharray="10 12" opacity="0.8"')
+    # the swipe hint writes its words 1.7 times this pill's width from its left: a short pill
+    w, h = 84, 52
+    body, defs = panel(3, 3, w - 6, h - 6, "grey", r=22)
+    body += path("M18,26 H66", "none", "#ffffff", 4, 'opacity="0.9"')
+    body += poly([(12, 26), (22, 18), (22, 34)], "#ffffff") + poly([(72, 26), (62, 18), (62, 34)], "#ffffff")
     return doc(w, h, body, defs)
 
 
 def thumb():
-    s = 72
+    s = 48
     gid, defs = radial("#ffffff", "#c9d3dc")
-    return doc(s, s, circle(36, 36, 30, "url(#%s)" % gid, INK, 4) + circle(36, 36, 14, "#6cc6ff", INK, 3), defs)
+    return doc(s, s, circle(24, 24, 20, "url(#%s)" % gid, INK, 3) + circle(24, 24, 9, "#6cc6ff", INK, 2.5), defs)
 
 
 add("Credits.png", "file", "screens2", credits)

@@ -125,17 +125,23 @@ def panel(x, y, w, h, color="wood", r=None, sw=4):
     return body, g
 
 
-def button(w, h, label, color="green", icon=None, size=None):
-    """A rounded button with a gradient, a shine, an optional icon at the left and outlined words."""
+def button(w, h, label, color="green", icon=None, size=None, pad_right=0, room_right=0):
+    """A rounded button with a gradient, a shine, an optional icon at the left and outlined words.
+
+    pad_right leaves that many transparent pixels at the right of the frame (for buttons placed
+    past the window's right edge); room_right keeps that much of the face free of words at the
+    right (for a picture the game puts there)."""
     m = 3
-    body, defs = panel(m, m, w - 2 * m, h - 2 * m, color, r=(h - 2 * m) * 0.35, sw=max(3, h / 22))
-    tx = w / 2
-    avail = w - 2 * m - h * 0.4
+    bw = w - pad_right
+    body, defs = panel(m, m, bw - 2 * m, h - 2 * m, color, r=(h - 2 * m) * 0.35, sw=max(3, h / 22))
+    right = bw - m - room_right
+    tx = (m + right) / 2
+    avail = right - m - h * 0.4
     if icon:
         s = h * 0.56
         body += group(ICONS[icon](s), "translate(%g,%g)" % (m + h * 0.22, (h - s) / 2))
-        tx = (m + h * 0.22 + s + w - m) / 2
-        avail = w - m - (m + h * 0.22 + s) - h * 0.2
+        tx = (m + h * 0.22 + s + right) / 2
+        avail = right - (m + h * 0.22 + s) - h * 0.2
     if label:
         fs = fit_size(label, avail, size or h * 0.48)
         body += text(tx, h / 2 + fs * 0.36, label, fs)
@@ -157,6 +163,14 @@ def round_button(w, color, icon):
 def title(w, h, s, color="#ffe27a", size=None):
     fs = fit_size(s, w - 16, size or h * 0.7)
     return doc(w, h, text(w / 2, h / 2 + fs * 0.36, s, fs, color, INK, fs / 7))
+
+
+def title_line(s, color="#ffffff", size=60, h=84, most=560):
+    """A screen title: words starting at the frame's left edge (the screens anchor titles at their
+    left), the frame as wide as the words."""
+    fs = fit_size(s, most - 16, size)
+    w = min(most, int(math.ceil(_text_width(s, fs) + 16)))
+    return doc(w, h, text(8, h / 2 + fs * 0.36, s, fs, color, INK, fs / 7, anchor="start"))
 
 
 # ---- icons (drawn in an s x s box) ----------------------------------------------
@@ -235,6 +249,17 @@ def _ic_vibrate(s, on=True):
                                                            x + side * s * 0.06, s * 0.66), "none", "#ffffff", s / 14)
     else:
         body += line(s * 0.18, s * 0.86, s * 0.82, s * 0.14, "#ff5a4a", s / 9)
+    return body
+
+
+def _ic_music(s, on=True):
+    body = path("M%g,%g V%g L%g,%g V%g" % (s * 0.36, s * 0.72, s * 0.2, s * 0.8, s * 0.1, s * 0.62), "none", INK, s / 9)
+    body += path("M%g,%g V%g L%g,%g V%g" % (s * 0.36, s * 0.72, s * 0.2, s * 0.8, s * 0.1, s * 0.62), "none", "#ffffff",
+                 s / 20)
+    body += ellipse(s * 0.27, s * 0.74, s * 0.13, s * 0.1, "#ffffff", INK, s / 16)
+    body += ellipse(s * 0.71, s * 0.64, s * 0.13, s * 0.1, "#ffffff", INK, s / 16)
+    if not on:
+        body += line(s * 0.12, s * 0.88, s * 0.88, s * 0.12, "#ff5a4a", s / 9)
     return body
 
 
@@ -397,6 +422,7 @@ ICONS = {
     "cross": _ic_cross, "plus": _ic_plus, "minus": _ic_minus, "ball": _ic_ball, "flag": _ic_flag,
     "sound_on": lambda s: _ic_speaker(s, True), "sound_off": lambda s: _ic_speaker(s, False),
     "vibrate_on": lambda s: _ic_vibrate(s, True), "vibrate_off": lambda s: _ic_vibrate(s, False),
+    "music_on": lambda s: _ic_music(s, True), "music_off": lambda s: _ic_music(s, False),
     "question": _ic_question, "info": _ic_info, "trophy": _ic_trophy, "lock": _ic_lock, "coin": _ic_coin,
     "home": _ic_home, "restart": _ic_restart, "club": _ic_club, "target": _ic_target, "person": _ic_person,
     "people": _ic_people, "clock": _ic_clock, "pencil": _ic_pencil, "disk": _ic_disk, "envelope": _ic_envelope,
