@@ -7,6 +7,9 @@
 
 static const char* kSource = "sc_bayeux_connection.c";
 
+static_assert(SC_BAYEUX_DECRYPT_BUFFER_SIZE >= PAL_AES_DECRYPT_OUTPUT_SIZE(SC_BAYEUX_STEP),
+              "a decrypted step must fit the decryption buffer");
+
 namespace {
 
 const PAL_HttpClientDelegate kHttpDelegate = {
@@ -79,7 +82,7 @@ SC_Error_t SC_BayeuxConnection_StartRequest(SC_BayeuxConnection* c, SC_Request* 
     if (rc != SC_OK) return rc;
 
     size_t length = SC_StringBuffer_Length(c->buffer);
-    uint8_t* encrypted = static_cast<uint8_t*>(malloc(length + 32));
+    uint8_t* encrypted = static_cast<uint8_t*>(malloc(PAL_AES_ENCRYPT_OUTPUT_SIZE(length)));
     if (!encrypted) return SC_OUT_OF_MEMORY;
     size_t encryptedLength = 0;
     PAL_AES_Reset(c->aes, c->iv);

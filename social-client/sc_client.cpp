@@ -117,6 +117,7 @@ SC_Error_t newClient(SC_Client** out, SC_InitData* initData, const char* gameIde
         return rc;
     }
     SC_Server_SetSession(c->server, c->session);
+    SC_Server_SetOwner(c->server, c, SC_Object_Retain, SC_Object_Release);
     SC_Object_CreationHook(c);
     *out = c;
     return SC_OK;

@@ -72,6 +72,12 @@ void SC_Server_Delete(SC_Server* s) {
 
 void SC_Server_SetSession(SC_Server* s, SC_Session* session) { s->session = session; }
 
+void SC_Server_SetOwner(SC_Server* s, void* owner, void* (*retainOwner)(void*), void (*releaseOwner)(void*)) {
+    s->owner = owner;
+    s->retainOwner = retainOwner;
+    s->releaseOwner = releaseOwner;
+}
+
 SC_BayeuxConnection* SC_Server_GetConnection(SC_Server* s) { return s ? s->connection : nullptr; }
 
 SC_Error_t SC_Server_EnqueueRequest(SC_Server* s, SC_Request* request) {
@@ -115,6 +121,9 @@ void SC_Server_StartNextQueuedRequest(SC_Server* s) {
 
     if (!s->clientId[0]) {
         s->busy = SC_SERVER_HANDSHAKE;
+        // A token left by an earlier handshake that failed must not make a reply without one
+        // look complete.
+        s->token[0] = '\0';
         SC_Request* handshake = nullptr;
         SC_Error_t rc = SC_HandshakeRequest_New(&handshake, SC_Server_BayeuxHandshakeCallback, s, s->token,
                                                 sizeof s->token, s->clientId, sizeof s->clientId);
@@ -147,6 +156,10 @@ void SC_Server_StartNextQueuedRequest(SC_Server* s) {
 }
 
 void SC_Server_FinishCurrentRequest(SC_Server* s, SC_Error_t status) {
+    // The game may release the client (and so this server) from the callback: that release
+    // takes effect when the owner is let go at the end.
+    void* owner = s->owner && s->retainOwner ? s->retainOwner(s->owner) : nullptr;
+    void (*releaseOwner)(void*) = s->releaseOwner;
     SC_Request* request = headRequest(s);
     if (request) {
         dropHead(s);
@@ -156,6 +169,7 @@ void SC_Server_FinishCurrentRequest(SC_Server* s, SC_Error_t status) {
     }
     s->busy = SC_SERVER_IDLE;
     SC_Server_StartNextQueuedRequest(s);
+    if (owner && releaseOwner) releaseOwner(owner); // nothing of the server is touched after this
 }
 
 void SC_Server_DeferredCallbackFunc(void* argument) {

@@ -166,10 +166,16 @@ void AchievementInterface::createClient(const char* gameId, const char* gameSecr
     SC_Error_t rc = SC_Client_New(&client, &initData, gameId, gameSecret, "1.0", "DBB", "en");
     enabled = rc == SC_OK;
     if (!enabled) client = nullptr;
-    // Reaches the file with the store's next flush.
-    CCUserDefault::sharedUserDefault()->setBoolForKey("RejectedSocial", !enabled);
+    // Only the player's own decline is stored as a refusal (it reaches the file with the store's
+    // next flush). Any other failure (a consent dialog that could not be shown, the platform, the
+    // settings, the device) keeps the service off for this run only: the next start tries again.
+    if (enabled || rc == SC_EULA_REJECTED) CCUserDefault::sharedUserDefault()->setBoolForKey("RejectedSocial", !enabled);
     if (!enabled) {
-        CCLog("Online service client not created (%d); playing offline.", static_cast<int>(rc));
+        if (rc == SC_EULA_REJECTED)
+            CCLog("Online service terms declined; playing offline.");
+        else
+            CCLog("Online service off for this run: the client could not be created (%d); the next start tries again.",
+                  static_cast<int>(rc));
         return;
     }
     // Without a usable awards bundle the awards stay local (the marks); the service stays on.

@@ -6,8 +6,10 @@
 //    read or name no game: that is a set-up problem of this machine, not the player's refusal,
 //    so a later run with the settings in place asks again;
 //  - otherwise the service client is created, which asks the player's consent while none is
-//    recorded. On success the service is on; any failure (a declined consent among them) keeps it
-//    off and stores "RejectedSocial", so later runs neither ask nor create a client.
+//    recorded. On success the service is on. When the player declines the terms, it is off and
+//    "RejectedSocial" is stored, so later runs neither ask nor create a client. Any other failure
+//    (a consent dialog that cannot be shown on this machine, the platform, the device) keeps it
+//    off for this run only, with one log line, and the next start tries again.
 // Platform events of the client's own event domain are handed to it here; the completion
 // callbacks of its requests arrive through that path, on the main thread.
 #pragma once

@@ -64,9 +64,18 @@ struct PAL_Context {
     SC_Bool ownsQueue;
     int eventDomain;
     int channel; // the platform event channel that was active at start-up; library events go here
+    // The game's init record and what PAL_Init wrote into it, taken back by PAL_Close.
+    SC_InitData* record;
+    SC_Bool wroteDomain;
+    SC_Bool wroteQueue;
+    SC_Bool wroteVersion;
+    int previousVersion;
 };
 
 PAL_Error_t PAL_Init(PAL_Context** context, SC_InitData* record);
+// Frees the context and its queue, and takes back from the init record what PAL_Init wrote into
+// it (a registered event domain, a created main queue, the version), so that events still on
+// their way are ignored and a later client can start with the same record.
 void PAL_Close(PAL_Context* context);
 
 // A call to run later on the main thread: {function, argument}.
@@ -152,9 +161,12 @@ struct PAL_File;
 
 PAL_Error_t PAL_File_Open(PAL_Context* context, PAL_File** file, const char* name, int mode);
 PAL_Error_t PAL_File_Read(PAL_File* file, void* buffer, size_t* count, size_t size);
+// PAL_OK only when every byte was taken; a short write is PAL_IO_ERROR.
 PAL_Error_t PAL_File_Write(PAL_File* file, const void* bytes, size_t length);
 PAL_Error_t PAL_File_ReadLine(PAL_File* file, char* buffer, size_t* length, size_t size);
-void PAL_File_Close(PAL_File* file);
+// Frees the handle; PAL_IO_ERROR when the stream could not be closed (for a written file: its
+// bytes may not have reached the disk).
+PAL_Error_t PAL_File_Close(PAL_File* file);
 char* PAL_CreatePosixPathName(const char* name, int mode); // PAL_Free it; null when it cannot be made
 int PAL_EnsurePosixDir(const char* path);                   // 0 or -1
 
@@ -162,6 +174,10 @@ int PAL_EnsurePosixDir(const char* path);                   // 0 or -1
 SC_Bool PAL_EULA_IsAccepted(PAL_Context* context);
 SC_Bool PAL_EULA_SetAccepted(PAL_Context* context);
 SC_Bool PAL_EULA_Verify(PAL_Context* context); // may show the blocking consent dialog
+// The consent check with its reason: accepted (recorded earlier, or agreed now), declined by the
+// player, or not asked because the dialog could not be shown on this machine.
+typedef enum { PAL_EULA_ACCEPTED = 0, PAL_EULA_DECLINED = 1, PAL_EULA_NOT_ASKED = 2 } PAL_EulaAnswer_t;
+PAL_EulaAnswer_t PAL_EULA_Check(PAL_Context* context);
 
 // One row of the consent language table.
 typedef struct PAL_EulaRow {

@@ -9,9 +9,9 @@
 //   2. on a desktop with a display (SDL video can be started and is not the dummy driver), a
 //      modal message box with the title, the message as plain text and the buttons in order
 //      (only in programs that link the interface library socialclient);
-//   3. otherwise the setting RUVU_CONSENT_ANSWER: "agree" selects button 0; anything else, or no
-//      setting, selects the last button (decline) at once. Nothing ever waits for a person that
-//      is not there.
+//   3. otherwise the setting RUVU_CONSENT_ANSWER: "agree" selects button 0. Without it (or with
+//      another value) the dialog cannot be shown: show fails and no answer comes. Nothing ever
+//      waits for a person that is not there, and nothing answers for one either.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +46,7 @@ int alert_dialog_set_cancel_required(alert_dialog_t* dialog, bool required);
 int alert_dialog_set_title_text(alert_dialog_t* dialog, const char* text);
 int alert_dialog_set_html_message_text(alert_dialog_t* dialog, const char* html);
 int alert_dialog_add_button(alert_dialog_t* dialog, const char* label, bool enabled, void* context, bool visible);
+// -1 when the dialog could not be shown (no presenter, no display, no answer given ahead).
 int alert_dialog_show(alert_dialog_t* dialog);
 int alert_dialog_destroy(alert_dialog_t* dialog);
 alert_dialog_t* alert_dialog_event_get_dialog(bps_event_t* event);

@@ -39,6 +39,11 @@ typedef struct SC_Server {
     SC_HandshakeCallback_t handshakeCallback;
     void* handshakeContext;
     SC_Session* session; // borrowed
+    // The object that owns the server (the client), kept alive while a completion callback runs:
+    // a callback may release the client, and the server still has to finish the request.
+    void* owner;
+    void* (*retainOwner)(void* owner);
+    void (*releaseOwner)(void* owner);
 } SC_Server;
 
 SC_Error_t SC_Server_New(SC_Server** server, PAL_Context* context, SC_Bool testClient, const char* endpoint,
@@ -46,6 +51,9 @@ SC_Error_t SC_Server_New(SC_Server** server, PAL_Context* context, SC_Bool testC
                          SC_HandshakeCallback_t handshakeCallback, void* handshakeContext);
 void SC_Server_Delete(SC_Server* server);
 void SC_Server_SetSession(SC_Server* server, SC_Session* session);
+// The owner is retained before a request's completion callback and released once the server is
+// done with that request, so that a release from inside a callback takes effect after it.
+void SC_Server_SetOwner(SC_Server* server, void* owner, void* (*retainOwner)(void*), void (*releaseOwner)(void*));
 SC_BayeuxConnection* SC_Server_GetConnection(SC_Server* server);
 // SC_OK or SC_LIMIT_REACHED; starts the head when idle.
 SC_Error_t SC_Server_AddRequest(SC_Server* server, SC_Request* request);

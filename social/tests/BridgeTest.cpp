@@ -65,8 +65,11 @@ TEST_F(BridgeTest, PlatformEventsOfTheClientAreConsumedOthersPassOn) {
 }
 
 TEST_F(BridgeTest, DeclinedConsentIsStoredAndKeepsEveryOnlineFeatureOff) {
-    // Headless without an answer: the consent is declined at once.
+    // The player answers "I Do Not Agree".
+    alert_dialog_set_presenter(answerConsent, &consent);
+    consent.button = 1;
     AchievementInterface* bridge = AchievementInterface::instance();
+    EXPECT_EQ(consent.asked, 1);
     EXPECT_FALSE(bridge->isEnabled());
     EXPECT_EQ(bridge->getClient(), nullptr);
     EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("RejectedSocial", false));
@@ -79,12 +82,37 @@ TEST_F(BridgeTest, DeclinedConsentIsStoredAndKeepsEveryOnlineFeatureOff) {
     CCUserDefault::sharedUserDefault()->flush();
     EXPECT_TRUE(storedRejection());
     // Later runs neither ask nor create a client, even with a willing player.
-    alert_dialog_set_presenter(answerConsent, &consent);
+    consent = ConsentAnswer();
     AchievementInterface* next = newRun();
     EXPECT_FALSE(next->isEnabled());
     EXPECT_EQ(next->getClient(), nullptr);
     EXPECT_EQ(consent.asked, 0);
     EXPECT_TRUE(emulator->requests().empty());
+}
+
+TEST_F(BridgeTest, ConsentThatCannotBeAskedStoresNothingAndTheNextStartAsks) {
+    // No presenter, no display and no answer given ahead: nobody was asked, so nobody declined.
+    AchievementInterface* bridge = AchievementInterface::instance();
+    EXPECT_FALSE(bridge->isEnabled());
+    EXPECT_EQ(bridge->getClient(), nullptr);
+    CCUserDefault::sharedUserDefault()->flush();
+    EXPECT_FALSE(CCUserDefault::sharedUserDefault()->hasKey("RejectedSocial"));
+    EXPECT_FALSE(storedRejection());
+    // The next start asks; a player who agrees, but a client creation that fails on the way (here
+    // the device), is no refusal either.
+    alert_dialog_set_presenter(answerConsent, &consent);
+    std::filesystem::remove(dir + "/pps/services/private/deviceproperties");
+    EXPECT_FALSE(newRun()->isEnabled());
+    EXPECT_EQ(consent.asked, 1);
+    CCUserDefault::sharedUserDefault()->flush();
+    EXPECT_FALSE(storedRejection());
+    // The next start with the device in place goes online with the consent given before.
+    servicetest::writeDevice(dir, "PIN7", "SERIAL7");
+    consent = ConsentAnswer();
+    AchievementInterface* next = newRun();
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_NE(next->getClient(), nullptr);
+    EXPECT_EQ(consent.asked, 0);
 }
 
 TEST_F(BridgeTest, MissingSettingsPlayOfflineWithoutStoringARefusal) {
@@ -111,7 +139,7 @@ TEST_F(BridgeTest, MissingSettingsPlayOfflineWithoutStoringARefusal) {
 }
 
 TEST_F(BridgeTest, AwardIdentifiersUseThePrefixOfTheSettings) {
-    AchievementInterface* bridge = AchievementInterface::instance();  // off (consent declined): still named
+    AchievementInterface* bridge = AchievementInterface::instance();  // off (consent not asked): still named
     const std::pair<int, std::string> cases[] = {
         {1155592, "org.example.testgolf.marrowbysnipes"},
         {1155542, "org.example.testgolf.thelocksmith"},

@@ -27,6 +27,12 @@ bool setUp(EVP_CIPHER_CTX* ctx, const uint8_t* key, const uint8_t* iv, int encry
     return true;
 }
 
+// An empty piece (the end of a chunked reply, an empty text) may come without any bytes at all:
+// memcpy must never see its null pointer.
+void copyIn(uint8_t* to, const uint8_t* from, size_t length) {
+    if (length > 0) memcpy(to, from, length);
+}
+
 // CBC over whole blocks; the working IV advances inside the OpenSSL context.
 bool blocks(EVP_CIPHER_CTX* ctx, const uint8_t* input, size_t length, uint8_t* output) {
     while (length > 0) {
@@ -79,7 +85,7 @@ PAL_Error_t PAL_AES_Encrypt(PAL_AES* aes, int isFinal, size_t length, const uint
     *outLength = 0;
     if (aes->encryptCarryCount > 0 && aes->encryptCarryCount + length >= kBlock) {
         size_t fill = kBlock - aes->encryptCarryCount;
-        memcpy(aes->encryptCarry + aes->encryptCarryCount, input, fill);
+        copyIn(aes->encryptCarry + aes->encryptCarryCount, input, fill);
         if (!blocks(aes->encryptCtx, aes->encryptCarry, kBlock, output)) return PAL_FATAL_ERROR;
         out += kBlock;
         input += fill;
@@ -93,7 +99,7 @@ PAL_Error_t PAL_AES_Encrypt(PAL_AES* aes, int isFinal, size_t length, const uint
         input += whole;
         length -= whole;
     }
-    memcpy(aes->encryptCarry + aes->encryptCarryCount, input, length);
+    copyIn(aes->encryptCarry + aes->encryptCarryCount, input, length);
     aes->encryptCarryCount += length;
     if (isFinal) {
         uint8_t pad = static_cast<uint8_t>(kBlock - aes->encryptCarryCount);
@@ -124,7 +130,7 @@ PAL_Error_t PAL_AES_Decrypt(PAL_AES* aes, int isFinal, size_t length, const uint
         // The carry is always a partial block or one whole block, so it can be completed here.
         size_t fill = kBlock - aes->decryptCarryCount;
         // process > 0 means carry + length reaches a whole block, so fill <= length.
-        memcpy(aes->decryptCarry + aes->decryptCarryCount, input, fill);
+        copyIn(aes->decryptCarry + aes->decryptCarryCount, input, fill);
         if (!blocks(aes->decryptCtx, aes->decryptCarry, kBlock, output)) return PAL_FATAL_ERROR;
         out += kBlock;
         input += fill;
@@ -138,7 +144,7 @@ PAL_Error_t PAL_AES_Decrypt(PAL_AES* aes, int isFinal, size_t length, const uint
         input += process;
         length -= process;
     }
-    memcpy(aes->decryptCarry + aes->decryptCarryCount, input, length);
+    copyIn(aes->decryptCarry + aes->decryptCarryCount, input, length);
     aes->decryptCarryCount += length;
     if (isFinal) {
         uint8_t pad = out > 0 ? output[out - 1] : 0;

@@ -39,10 +39,13 @@ int domain() {
     return theDomain;
 }
 
-int headlessAnswer(const alert_dialog_view* view) {
+// The answer a machine without a way to show the dialog was given ahead: RUVU_CONSENT_ANSWER
+// "agree" selects the first button. Without it the dialog cannot be shown (-1): nobody was asked,
+// so nobody declined.
+int headlessAnswer() {
     const char* answer = std::getenv("RUVU_CONSENT_ANSWER");
     if (answer && std::strcmp(answer, "agree") == 0) return 0;
-    return view->buttonCount > 0 ? view->buttonCount - 1 : 0;
+    return -1;
 }
 
 bool displayAvailable() {
@@ -114,7 +117,8 @@ int alert_dialog_show(alert_dialog_t* d) {
     if (presenter) {
         selected = presenter(&view, d->channel, data);
     } else if (!(pal_dialog_desktop_present && displayAvailable() && pal_dialog_desktop_present(&view, &selected))) {
-        selected = headlessAnswer(&view);
+        selected = headlessAnswer();
+        if (selected < 0) return -1; // not shown: no answer will come
     }
     bps_event_payload_t payload{};
     payload.data1 = reinterpret_cast<uintptr_t>(d);

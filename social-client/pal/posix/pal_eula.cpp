@@ -191,11 +191,16 @@ SC_Bool PAL_EULA_SetAccepted(PAL_Context* context) {
     PAL_File* file = nullptr;
     if (PAL_File_Open(context, &file, kMarkerName, PAL_FILE_MODE_WRITE) != PAL_OK) return SC_FALSE;
     PAL_Error_t error = PAL_File_Write(file, kMarkerText, sizeof kMarkerText - 1);
-    PAL_File_Close(file);
-    return error == PAL_OK;
+    PAL_Error_t closed = PAL_File_Close(file);
+    if (error != PAL_OK || closed != PAL_OK) {
+        PAL_LOG_ERROR(kSource, "The consent could not be recorded (%s).", PAL_MapErrorToStr(error != PAL_OK ? error : closed));
+        return SC_FALSE;
+    }
+    return SC_TRUE;
 }
 
-// Shows the consent dialog and blocks until it is answered; the selected button index.
+// Shows the consent dialog and blocks until it is answered; the selected button index, or -1 when
+// the dialog could not be shown.
 static int askForConsent(const PAL_EulaRow* row) {
     int previous = bps_channel_get_active();
     if (bps_initialize() != BPS_SUCCESS) return -1;
@@ -230,12 +235,16 @@ static int askForConsent(const PAL_EulaRow* row) {
     return selected;
 }
 
-SC_Bool PAL_EULA_Verify(PAL_Context* context) {
-    if (PAL_EULA_IsAccepted(context)) return SC_TRUE;
+PAL_EulaAnswer_t PAL_EULA_Check(PAL_Context* context) {
+    if (PAL_EULA_IsAccepted(context)) return PAL_EULA_ACCEPTED;
     char language[20];
     PAL_EULA_ReadSystemLanguage(language, sizeof language);
     const PAL_EulaRow* row = PAL_EULA_RowForLanguage(language);
-    if (askForConsent(row) != 0) return SC_FALSE;
-    PAL_EULA_SetAccepted(context);
-    return SC_TRUE;
+    int selected = askForConsent(row);
+    if (selected < 0) return PAL_EULA_NOT_ASKED;
+    if (selected != 0) return PAL_EULA_DECLINED;
+    PAL_EULA_SetAccepted(context); // a marker that cannot be written is logged; the player agreed
+    return PAL_EULA_ACCEPTED;
 }
+
+SC_Bool PAL_EULA_Verify(PAL_Context* context) { return PAL_EULA_Check(context) == PAL_EULA_ACCEPTED; }

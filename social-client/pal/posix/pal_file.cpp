@@ -115,7 +115,9 @@ PAL_Error_t PAL_File_Write(PAL_File* file, const void* bytes, size_t length) {
     if (!file) return PAL_INVALID_ARGUMENT;
     if (file->mode != PAL_FILE_MODE_WRITE) return PAL_IO_PERMISSIONS;
     if (length == 0) return PAL_OK;
-    if (std::fwrite(bytes, 1, length, file->stream) != length && std::ferror(file->stream)) return PAL_IO_ERROR;
+    if (!bytes) return PAL_INVALID_ARGUMENT;
+    // Every byte or a failure: a short write is one, with or without the stream's error flag.
+    if (std::fwrite(bytes, 1, length, file->stream) != length) return PAL_IO_ERROR;
     return PAL_OK;
 }
 
@@ -132,8 +134,10 @@ PAL_Error_t PAL_File_ReadLine(PAL_File* file, char* buffer, size_t* length, size
     return PAL_OK;
 }
 
-void PAL_File_Close(PAL_File* file) {
-    if (!file) return;
-    if (file->stream) std::fclose(file->stream);
+PAL_Error_t PAL_File_Close(PAL_File* file) {
+    if (!file) return PAL_INVALID_ARGUMENT;
+    // Buffered bytes reach the file only here: a full disk shows up as a failed close.
+    bool failed = file->stream && std::fclose(file->stream) != 0;
     PAL_Free(file);
+    return failed ? PAL_IO_ERROR : PAL_OK;
 }

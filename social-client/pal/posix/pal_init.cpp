@@ -11,6 +11,8 @@
 
 namespace {
 
+const char kSource[] = "pal_init.c";
+
 std::mutex theCurlInitMutex;
 bool theCurlInitFlag = false;
 
@@ -75,17 +77,28 @@ PAL_Error_t PAL_Init(PAL_Context** out, SC_InitData* record) {
     }
     std::memset(context, 0, sizeof *context);
     context->channel = -1;
+    context->record = record;
     PAL_LOG_SetLogWriter(record->logWriter);
 
     if (record->termsMode == SC_INIT_DATA_TERMS_ACCEPTED) {
         PAL_EULA_SetAccepted(context);
-    } else if (!PAL_EULA_Verify(context)) {
-        PAL_Free(context);
-        return PAL_INIT_REJECTED_EULA;
+    } else {
+        PAL_EulaAnswer_t answer = PAL_EULA_Check(context);
+        if (answer != PAL_EULA_ACCEPTED) {
+            PAL_Free(context);
+            // Only the player's own decline is a rejection; a dialog that could not be shown
+            // asked nobody, and the next start asks again.
+            if (answer == PAL_EULA_DECLINED) return PAL_INIT_REJECTED_EULA;
+            PAL_LOG_ERROR(kSource, "The consent dialog could not be shown on this machine.");
+            return PAL_UNSUPPORTED;
+        }
     }
 
     if (record->eventMode == SC_EVENT_MODE_BPS) {
-        if (record->eventDomain == 0) record->eventDomain = bps_register_domain();
+        if (record->eventDomain == 0) {
+            record->eventDomain = bps_register_domain();
+            context->wroteDomain = SC_TRUE;
+        }
         context->eventDomain = record->eventDomain;
         context->channel = bps_channel_get_active();
         if (context->channel < 0) {
@@ -118,13 +131,13 @@ PAL_Error_t PAL_Init(PAL_Context** out, SC_InitData* record) {
         }
     }
     record->mainQueue = context->mainQueue;
+    context->wroteQueue = context->ownsQueue;
+    context->previousVersion = record->version;
+    context->wroteVersion = SC_TRUE;
     record->version = SC_INIT_DATA_RECORD_VERSION;
 
     PAL_Error_t error = PAL_LoadDeviceInfo(context);
     if (error != PAL_OK) {
-        // The queue goes with the context: the record must not keep naming it, or the next
-        // start with this record would take the freed queue for one of the game's own.
-        if (context->ownsQueue) record->mainQueue = nullptr;
         PAL_Close(context);
         return error;
     }
@@ -134,6 +147,15 @@ PAL_Error_t PAL_Init(PAL_Context** out, SC_InitData* record) {
 
 void PAL_Close(PAL_Context* context) {
     if (!context) return;
+    // The queue goes with the context: the record must not keep naming it (a platform event still
+    // on its way would poll the freed queue, and the next start with this record would take it
+    // for one of the game's own). A domain that was registered here goes too, so that such events
+    // are no longer the library's.
+    if (SC_InitData* record = context->record) {
+        if (context->wroteQueue && record->mainQueue == context->mainQueue) record->mainQueue = nullptr;
+        if (context->wroteDomain && record->eventDomain == context->eventDomain) record->eventDomain = 0;
+        if (context->wroteVersion) record->version = context->previousVersion;
+    }
     if (context->mainQueue) {
         PAL_DispatchQueue_DrainWithHook(context->mainQueue, dropDeferredCall);
         if (context->ownsQueue) {

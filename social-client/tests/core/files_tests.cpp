@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -183,6 +184,37 @@ TEST(Files, AFileWhereTheFolderShouldBe) {
     EXPECT_EQ(PAL_EnsurePosixDir("relative/folder"), -1);
 }
 
+TEST(Files, AFullDiskIsAFailedWrite) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TempDir t;
+    std::string home = t / "data";
+    EnvGuard h("HOME", home.c_str());
+    EnvGuard u("USER", nullptr);
+    ASSERT_EQ(PAL_EnsurePosixDir((home + "/social").c_str()), 0);
+    // Every write to the file fails with "no space left".
+    ASSERT_EQ(symlink("/dev/full", (home + "/social/full.json").c_str()), 0);
+    PAL_File* file = nullptr;
+    // A few bytes wait in the stream's buffer: the close is where they fail.
+    ASSERT_EQ(PAL_File_Open(nullptr, &file, "full.json", PAL_FILE_MODE_WRITE), PAL_OK);
+    EXPECT_EQ(PAL_File_Write(file, "[1,2]", 5), PAL_OK);
+    EXPECT_EQ(PAL_File_Close(file), PAL_IO_ERROR);
+    // More than the buffer holds fails in the write itself.
+    ASSERT_EQ(PAL_File_Open(nullptr, &file, "full.json", PAL_FILE_MODE_WRITE), PAL_OK);
+    std::string big(1 << 16, 'b');
+    EXPECT_EQ(PAL_File_Write(file, big.data(), big.size()), PAL_IO_ERROR);
+    PAL_File_Close(file);
+    // A file that is written whole closes fine.
+    ASSERT_EQ(PAL_File_Open(nullptr, &file, "fine.json", PAL_FILE_MODE_WRITE), PAL_OK);
+    EXPECT_EQ(PAL_File_Write(file, "[]", 2), PAL_OK);
+    EXPECT_EQ(PAL_File_Close(file), PAL_OK);
+
+    // The consent marker on that disk is reported as not recorded.
+    ASSERT_EQ(symlink("/dev/full", (home + "/social/SCEulaAccepted.txt").c_str()), 0);
+    sctest::LogCapture capture;
+    EXPECT_FALSE(PAL_EULA_SetAccepted(nullptr));
+    EXPECT_TRUE(capture.has("The consent could not be recorded (PAL_IO_ERROR)."));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Consent and start-up
 
@@ -318,10 +350,16 @@ TEST_F(Startup, TermsModeSixteenRecordsConsentWithoutAsking) {
     EXPECT_EQ(sctest::readFile(marker), "100\n");
 }
 
-TEST_F(Startup, HeadlessWithoutAPresenterDeclinesUnlessTheSettingAgrees) {
+TEST_F(Startup, HeadlessWithoutAPresenterAsksNobodyUnlessTheSettingAgrees) {
     alert_dialog_set_presenter(nullptr, nullptr);
-    EXPECT_EQ(start(), PAL_INIT_REJECTED_EULA);
+    // Nobody can be asked: no refusal, and the start fails for this run only.
+    EXPECT_EQ(start(), PAL_UNSUPPORTED);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_EQ(record.mainQueue, nullptr);
     EXPECT_FALSE(sctest::fileExists(marker));
+    EXPECT_TRUE(sctest::LogCapture::has("The consent dialog could not be shown on this machine."));
+    EnvGuard decline("RUVU_CONSENT_ANSWER", "no");
+    EXPECT_EQ(start(), PAL_UNSUPPORTED);
     EnvGuard answer("RUVU_CONSENT_ANSWER", "agree");
     ASSERT_EQ(start(), PAL_OK);
     EXPECT_EQ(sctest::readFile(marker), "100\n");
@@ -348,6 +386,52 @@ TEST_F(Startup, MissingPrivateDevicePropertiesDenyTheStart) {
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(SC_HandleBPSEvent(&record, event), 0);
     EXPECT_EQ(ran, 1);
+}
+
+TEST_F(Startup, CloseTakesBackWhatStartWroteIntoTheRecord) {
+    record.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+    ASSERT_EQ(start(), PAL_OK);
+    int domain = record.eventDomain;
+    EXPECT_NE(domain, 0);
+    EXPECT_NE(record.mainQueue, nullptr);
+    EXPECT_EQ(record.version, 256);
+    // Work whose platform event is still on its way when the layer closes.
+    int ran = 0;
+    PAL_DeferredCallData call{[](void* argument) { ++*static_cast<int*>(argument); }, &ran};
+    ASSERT_EQ(PAL_DeferredCall(context, &call), PAL_OK);
+    PAL_Close(context);
+    context = nullptr;
+    EXPECT_EQ(record.mainQueue, nullptr);
+    EXPECT_EQ(record.eventDomain, 0);
+    EXPECT_EQ(record.version, 0x100);
+    bps_event_t* event = nullptr;
+    ASSERT_EQ(bps_get_event(&event, 0), BPS_SUCCESS);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(bps_event_get_domain(event), domain);
+    EXPECT_EQ(SC_HandleBPSEvent(&record, event), -1); // not the library's any more: ignored
+    EXPECT_EQ(ran, 0);
+
+    // What the game put there itself stays: its own domain and queue.
+    PAL_DispatchQueue* own = nullptr;
+    ASSERT_EQ(PAL_DispatchQueue_New(&own), PAL_OK);
+    record.mainQueue = own;
+    record.eventDomain = bps_register_domain();
+    int gameDomain = record.eventDomain;
+    ASSERT_EQ(start(), PAL_OK);
+    EXPECT_FALSE(context->ownsQueue);
+    PAL_Close(context);
+    context = nullptr;
+    EXPECT_EQ(record.mainQueue, own);
+    EXPECT_EQ(record.eventDomain, gameDomain);
+    PAL_DispatchQueue_Free(own);
+    record.mainQueue = nullptr;
+
+    // A start that fails late (the device) leaves the record as it found it too.
+    record.eventDomain = 0;
+    std::remove((env.pps + "/services/private/deviceproperties").c_str());
+    EXPECT_EQ(start(), PAL_DEV_PERMISSION_DENIED);
+    EXPECT_EQ(record.mainQueue, nullptr);
+    EXPECT_EQ(record.eventDomain, 0);
 }
 
 TEST_F(Startup, TheSystemLanguageChoosesTheRow) {

@@ -48,8 +48,12 @@ struct Aes {
     PAL_AES* aes = PAL_AES_New(nullptr, keyBytes(), keyBytes());
     ~Aes() { PAL_AES_Free(aes); }
 
-    // Feeds the input in the given pieces (the rest in one last piece), the last one final.
-    PAL_Error_t run(bool encrypt, const std::string& input, const std::vector<size_t>& pieces, std::string& output) {
+    // Feeds the input in the given pieces (the rest in one last piece), the last one final. Each
+    // call writes into a buffer of exactly the size the header promises, so an overrun is an
+    // ASan finding; an empty piece comes without any bytes (a null pointer). With emptyLast the
+    // final call is one more empty piece, as at the end of a chunked reply.
+    PAL_Error_t run(bool encrypt, const std::string& input, const std::vector<size_t>& pieces, std::string& output,
+                    bool emptyLast = false) {
         PAL_AES_Reset(aes, keyBytes());
         output.clear();
         size_t offset = 0;
@@ -57,15 +61,19 @@ struct Aes {
         size_t sum = 0;
         for (size_t p : pieces) sum += p;
         all.push_back(input.size() - sum);
+        if (emptyLast) all.push_back(0);
         for (size_t i = 0; i < all.size(); ++i) {
-            std::vector<uint8_t> out(all[i] + 32);
+            size_t size = encrypt ? PAL_AES_ENCRYPT_OUTPUT_SIZE(all[i]) : PAL_AES_DECRYPT_OUTPUT_SIZE(all[i]);
+            auto* out = static_cast<uint8_t*>(malloc(size));
             size_t written = 0;
-            auto* in = reinterpret_cast<const uint8_t*>(input.data()) + offset;
+            auto* in = all[i] ? reinterpret_cast<const uint8_t*>(input.data()) + offset : nullptr;
             int last = i + 1 == all.size();
-            PAL_Error_t rc = encrypt ? PAL_AES_Encrypt(aes, last, all[i], in, out.data(), &written)
-                                     : PAL_AES_Decrypt(aes, last, all[i], in, out.data(), &written);
+            PAL_Error_t rc = encrypt ? PAL_AES_Encrypt(aes, last, all[i], in, out, &written)
+                                     : PAL_AES_Decrypt(aes, last, all[i], in, out, &written);
+            EXPECT_LE(written, size);
+            if (rc == PAL_OK) output.append(reinterpret_cast<char*>(out), written);
+            free(out);
             if (rc != PAL_OK) return rc;
-            output.append(reinterpret_cast<char*>(out.data()), written);
             offset += all[i];
         }
         return PAL_OK;
@@ -129,6 +137,72 @@ TEST(AesTest, PiecesOfAnySizeGiveTheSameOutput) {
         std::string back;
         ASSERT_EQ(aes.run(false, whole, pieces, back), PAL_OK);
         EXPECT_EQ(back, text) << round;
+    }
+}
+
+TEST(AesTest, EmptyPiecesWithoutBytes) {
+    Aes aes;
+    // An empty text is one block of padding, also when it comes without any bytes.
+    std::string empty;
+    ASSERT_EQ(aes.run(true, "", {}, empty), PAL_OK);
+    EXPECT_EQ(empty.size(), 16u);
+    std::string back = "x";
+    ASSERT_EQ(aes.run(false, empty, {}, back), PAL_OK);
+    EXPECT_EQ(back, "");
+    // A chunked reply: pieces that are not last, then one empty last piece.
+    std::string text(100, 'r'), cipher, whole;
+    ASSERT_EQ(aes.run(true, text, {}, whole), PAL_OK);
+    const std::vector<std::vector<size_t>> splits = {{}, {1}, {16}, {15, 1, 16}, {0, 7, 0, 9, 64}, {whole.size()}};
+    for (const auto& pieces : splits) {
+        std::vector<size_t> notLast = pieces;
+        size_t sum = 0;
+        for (size_t p : notLast) sum += p;
+        if (sum < whole.size()) notLast.push_back(whole.size() - sum); // every byte before the empty end
+        ASSERT_EQ(aes.run(false, whole, notLast, back, true), PAL_OK) << notLast.size();
+        EXPECT_EQ(back, text);
+        ASSERT_EQ(aes.run(true, text, {7, 93}, cipher, true), PAL_OK);
+        EXPECT_EQ(cipher, whole);
+    }
+}
+
+TEST(AesTest, OutputSizeHoldsForEveryCarryAndLength) {
+    // Whatever an earlier piece left carried (0 to 16 bytes), one call never writes more than
+    // the size the header gives for its length, and some split reaches that size.
+    Aes aes;
+    std::string cipher;
+    ASSERT_EQ(aes.run(true, std::string(200, 'c'), {}, cipher), PAL_OK);
+    for (int encrypt = 0; encrypt <= 1; ++encrypt) {
+        size_t most = 0, bound = 0;
+        for (size_t carry = 0; carry <= 16; ++carry) {
+            for (size_t length = 0; length <= 48 && carry + length <= cipher.size(); ++length) {
+                for (int final = 0; final <= 1; ++final) {
+                    PAL_AES_Reset(aes.aes, keyBytes());
+                    size_t size = encrypt ? PAL_AES_ENCRYPT_OUTPUT_SIZE(length) : PAL_AES_DECRYPT_OUTPUT_SIZE(length);
+                    auto* out = static_cast<uint8_t*>(malloc(size + 64));
+                    size_t written = 0;
+                    const auto* in = reinterpret_cast<const uint8_t*>(cipher.data());
+                    // Leave carry bytes behind: a non-final call with them alone.
+                    if (encrypt)
+                        PAL_AES_Encrypt(aes.aes, 0, carry, carry ? in : nullptr, out, &written);
+                    else
+                        PAL_AES_Decrypt(aes.aes, 0, carry, carry ? in : nullptr, out, &written);
+                    written = 0;
+                    auto* exact = static_cast<uint8_t*>(malloc(size));
+                    if (encrypt)
+                        PAL_AES_Encrypt(aes.aes, final, length, length ? in + carry : nullptr, exact, &written);
+                    else
+                        PAL_AES_Decrypt(aes.aes, final, length, length ? in + carry : nullptr, exact, &written);
+                    EXPECT_LE(written, size) << "carry " << carry << " length " << length << " final " << final;
+                    if (length == 17) {
+                        most = std::max(most, written);
+                        bound = size;
+                    }
+                    free(exact);
+                    free(out);
+                }
+            }
+        }
+        EXPECT_EQ(most, bound) << (encrypt ? "encrypt" : "decrypt") << ": the size is exact, not only enough";
     }
 }
 

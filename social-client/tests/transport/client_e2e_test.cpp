@@ -651,6 +651,100 @@ TEST_F(ClientTest, RefusedCreationLeavesNoClient) {
     EXPECT_TRUE(emulator->requests().empty());
 }
 
+// ---- Faults of a hostile service and a careless caller -----------------------------------------
+
+TEST_F(ClientTest, ReleasingTheClientFromItsOwnCallback) {
+    ASSERT_EQ(createClient(), SC_OK);
+    struct Releaser {
+        SC_Client** client;
+        std::vector<SC_Error_t> statuses;
+    } releaser{&client, {}};
+    EchoController* c = newEchoController(SC_Client_GetSession(client), [](void* cookie, SC_Error_t status) {
+        auto* r = static_cast<Releaser*>(cookie);
+        r->statuses.push_back(status);
+        SC_Client_Release(*r->client); // the game's last reference, from inside the callback
+        *r->client = nullptr;
+    }, &releaser);
+    controllers.push_back(c);
+    // A second controller's request waits behind the first: it must end quietly with the client.
+    Completion other;
+    controllers.push_back(newEchoController(SC_Client_GetSession(client), onComplete, &other));
+    ASSERT_EQ(echo(c, "last words"), SC_OK);
+    ASSERT_EQ(echo(controllers.back(), "never"), SC_OK);
+    ASSERT_TRUE(runUntil([&] { return !releaser.statuses.empty(); }));
+    EXPECT_EQ(releaser.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(client, nullptr);
+    runFor(100); // events still on their way are not the library's any more
+    EXPECT_TRUE(other.statuses.empty());
+    EXPECT_EQ(init.mainQueue, nullptr);
+}
+
+TEST_F(ClientTest, ASecondClientWithTheSameInitRecord) {
+    ASSERT_EQ(createClient(), SC_OK);
+    ASSERT_EQ(echo(controller(), "first"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    runFor(20);
+    // Work queued for the main thread, whose platform event is still on its way when the client
+    // goes: it is dropped, and the event is no longer the library's.
+    int ran = 0;
+    ASSERT_EQ(PAL_DispatchQueue_Add(init.mainQueue, [](void* n) { ++*static_cast<int*>(n); }, &ran), PAL_OK);
+    SC_Client_Release(client);
+    client = nullptr;
+    EXPECT_EQ(init.mainQueue, nullptr);
+    EXPECT_EQ(init.eventDomain, 0);
+    bps_event_t* event = nullptr;
+    ASSERT_EQ(bps_get_event(&event, 100), BPS_SUCCESS);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(SC_HandleBPSEvent(&init, event), -1);
+    EXPECT_EQ(ran, 0);
+    // The same record again, as the game keeps it: the new client's replies arrive.
+    ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "second"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(c->result, "second");
+}
+
+TEST_F(ClientTest, ChunkedRepliesInSmallPiecesReadWhole) {
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    // Every reply of the first operation chunked: the handshake, the device, the session and the
+    // echo, in pieces of 1 to 7 bytes (the rest in one piece); each ends with an empty piece.
+    Script chunked;
+    chunked.times = -1;
+    chunked.chunks = {1, 1, 2, 3, 5, 7, 1, 1, 4, 6, 2, 2, 3};
+    chunked.pieceGapMs = 0;
+    emulator->addScript(chunked);
+    std::string text(3000, 'g');
+    ASSERT_EQ(echo(c, text), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses, std::vector<SC_Error_t>{SC_OK});
+    EXPECT_EQ(c->result, text);
+    EXPECT_EQ(emulator->requests().size(), 5u);
+    EXPECT_TRUE(emulator->violations().empty()) << emulator->violations().front();
+}
+
+TEST_F(ClientTest, AHandshakeReplyWithoutATokenFailsAlsoAfterAnEarlierOne) {
+    // The first handshake fails but hands out a token; the next one hands out none.
+    Script unsuccessful;
+    unsuccessful.channel = "/meta/handshake";
+    unsuccessful.edit = [](json& a) { a[0]["successful"] = false; };
+    emulator->addScript(unsuccessful);
+    Script tokenless;
+    tokenless.channel = "/meta/handshake";
+    tokenless.edit = [](json& a) { a[0]["ext"].erase("token"); };
+    emulator->addScript(tokenless);
+    ASSERT_EQ(createClient(), SC_OK);
+    EchoController* c = controller();
+    for (size_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(echo(c, "x"), SC_OK);
+        ASSERT_TRUE(callbacks(i));
+    }
+    EXPECT_EQ(completion.statuses, (std::vector<SC_Error_t>{SC_HANDSHAKE_FAILED, SC_HANDSHAKE_FAILED, SC_OK}));
+    EXPECT_TRUE(emulator->violations().empty()) << emulator->violations().front();
+}
+
 TEST(SessionStakesTest, TiersFollowTheBalance) {
     const struct {
         int32_t balance;
