@@ -75,12 +75,13 @@ bool DataController::isPracticeMode() { return practiceMode; }
 void DataController::setChallengeCompleter(IChallengeCompleter* completer) { challengeCompleter = completer; }
 IChallengeCompleter* DataController::getChallengeCompleter() { return challengeCompleter; }
 bool DataController::isChallengeMode() { return challengeCompleter != nullptr; }
-bool DataController::isPlayerContender() { return challengeCompleter->isPlayerContender(); }
+bool DataController::isPlayerContender() { return challengeCompleter && challengeCompleter->isPlayerContender(); }
 
-void DataController::challengeComplete(unsigned long score, CCString* world) {
+void DataController::challengeComplete(long score, CCString* world) {
     IChallengeCompleter* completer = challengeCompleter;
+    if (!completer) return;  // the round was ended already
     completer->setWorld(world);
-    completer->setPlayerScore(static_cast<unsigned>(score));
+    completer->setPlayerScore(score);
     challengeCompleter = nullptr;
 }
 

@@ -222,8 +222,10 @@ CCString* DataController::getScoreForWorld(CCString* world) {
 
 bool DataController::saveScoreForWorld(int score, CCString* world) {
     std::string key = text(world) + "Score";
-    int stored = store()->getIntegerForKey(key.c_str(), 0);
-    bool better = stored == 0 || stored > score;
+    // No stored entry is "no total"; a stored 0 is a total like any other and is kept against a
+    // worse one, so the course after it stays open.
+    std::string stored = store()->getStringForKey(key.c_str(), std::string());
+    bool better = stored.empty() || std::atoi(stored.c_str()) > score;
     if (better) store()->setIntegerForKey(key.c_str(), score);
     std::string name = text(world);
     int course = name.size() > 5 ? std::atoi(name.c_str() + 5) : 0;

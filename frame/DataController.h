@@ -14,7 +14,7 @@ typedef int achievement;
 class IChallengeCompleter;
 
 // The score passed when a challenge course is forfeited or abandoned (all 32 bits set).
-const unsigned long CHALLENGE_FORFEIT_SCORE = 4294967295UL;
+const long CHALLENGE_FORFEIT_SCORE = 4294967295L;
 
 class DataController {
 public:
@@ -139,10 +139,11 @@ public:
     static void setChallengeCompleter(IChallengeCompleter* completer);
     static IChallengeCompleter* getChallengeCompleter();
     static bool isChallengeMode();
-    // Only in challenge mode.
+    // The completer's answer; false outside challenge mode.
     static bool isPlayerContender();
-    // Only in challenge mode: the completer gets the course, then the score; challenge mode ends.
-    static void challengeComplete(unsigned long score, cocos2d::CCString* world);
+    // The completer gets the course, then the score as it stands (signed); challenge mode ends.
+    // Outside challenge mode (the round was ended already) nothing happens.
+    static void challengeComplete(long score, cocos2d::CCString* world);
     // A new autoreleased "World32".
     static cocos2d::CCString* getCurrentWorldSelection();
     // Chooses hole and course and shows the loading card at once (no transition); the card then

@@ -6,20 +6,26 @@
 #include "CCString.h"
 
 struct SC_Challenge;
+struct SC_User;
 
 class IChallengeCompleter {
 public:
     IChallengeCompleter() : challenge(nullptr) {}
-    virtual ~IChallengeCompleter() {}
+    // A completer that goes while the course selection still holds it leaves challenge mode, so
+    // nothing is left pointing at it.
+    virtual ~IChallengeCompleter();
 
-    // The course total, or CHALLENGE_FORFEIT_SCORE when the round was given up.
-    virtual void setPlayerScore(unsigned score) = 0;
+    // The course total, as a signed number (a total below zero is reported as itself), or
+    // CHALLENGE_FORFEIT_SCORE when the round was given up.
+    virtual void setPlayerScore(long score) = 0;
     virtual void setWorld(cocos2d::CCString* world) {}
     virtual void setChallenge(SC_Challenge* c) { challenge = c; }
-    // Whether the player set up this challenge (a new one, no challenge held yet). The comparison
-    // of an accepted challenge's contender with the signed-in user is the service bridge's; until
-    // the bridge has a user, a held challenge counts as accepted from someone else.
-    virtual bool isPlayerContender() { return challenge == nullptr; }
+    // The two players of the held challenge (null without one).
+    virtual SC_User* getContestant();
+    virtual SC_User* getContender();
+    // Whether the player set up this challenge: no challenge held yet (a new one), or the held
+    // challenge's contender is the signed-in player.
+    virtual bool isPlayerContender();
 
 protected:
     SC_Challenge* challenge;  // plain reference

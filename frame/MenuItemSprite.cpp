@@ -1,6 +1,7 @@
 #include "MenuItemSprite.h"
 
 #include "CCDirector.h"
+#include "CCScene.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
 #include "GameLink.h"
@@ -67,7 +68,21 @@ CCRect MenuItemSprite::rect() {
 
 void MenuItemSprite::setIsEnabled(bool e) { enabled = e; }
 
+bool MenuItemSprite::isSceneChangePending() {
+    // The stack changes at once, the running scene only at the next frame: they differ exactly
+    // while a change waits.
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* running = director->getRunningScene();
+    if (!running) return false;
+    const std::vector<CCScene*>& stack = director->getSceneStack();
+    return stack.empty() || stack.back() != running;
+}
+
 void MenuItemSprite::activate() {
+    // A press that left the screen (pushed, popped or replaced a scene) is its last: other fingers
+    // of the same touch event and presses before the change is applied are ignored, so two rows,
+    // or back and a row, never leave twice.
+    if (isSceneChangePending()) return;
     if (enabled && target && selector) (target->*selector)(this);
 }
 

@@ -6,6 +6,9 @@
 //  - SpecialArrowMenuItemSprite is a touch-down button whose hit box reaches 10 points below its
 //    picture (the aim arrows).
 // A button takes no touch while it or any of its ancestors is hidden, or while it is disabled.
+// A press that changes the scene is the last one a screen takes: until the change is applied at
+// the next frame no button fires (so two fingers, or two taps in one frame, leave a screen once);
+// buttons that stay on their screen fire press after press.
 // Buttons play no sound; their handlers do.
 #pragma once
 
@@ -42,8 +45,11 @@ public:
     bool getIsEnabled() const { return enabled; }
     bool getIsPressed() const { return pressed; }
     int getTouchPriority() const { return touchPriority; }
-    // Calls the target's selector with the button as sender, when enabled and a target is set.
+    // Calls the target's selector with the button as sender, when enabled and a target is set and
+    // no scene change is waiting.
     void activate();
+    // A scene change was asked for and is applied at the next frame.
+    static bool isSceneChangePending();
 
 protected:
     // Steps 1 to 6 of the hit test; extendDown widens the box below the picture.

@@ -11,7 +11,7 @@
 
 using namespace cocos2d;
 
-NoticeLayer::NoticeLayer() : ModalLayer(-158, true), closing(false) {}
+NoticeLayer::NoticeLayer() : ModalLayer(-158, true), closing(false), okButton(nullptr) {}
 NoticeLayer::~NoticeLayer() {}
 
 NoticeLayer* NoticeLayer::layerWithString(const char* text) {
@@ -47,10 +47,16 @@ bool NoticeLayer::build(const char* text, float labelScale) {
         ok->setPosition(ccp(win.width * 0.5f, win.height * 0.36f));
         addChild(ok);
     }
+    okButton = ok;
 
     runAction(CCSequence::actions(CCFadeTo::actionWithDuration(0.3f, 245),
                                   CCCallFunc::actionWithTarget(this, callfunc_selector(NoticeLayer::fadedIn)), nullptr));
     return true;
+}
+
+bool NoticeLayer::ccTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (!okButton) cancelClicked(nullptr);
+    return ModalLayer::ccTouchBegan(touch, event);
 }
 
 void NoticeLayer::fadedIn() { GameLink::setIsPaused(true); }

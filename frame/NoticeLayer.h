@@ -24,6 +24,11 @@ public:
     void removeFromParent();
 
     bool getIsClosing() const { return closing; }
+    bool hasOkButton() const { return okButton != nullptr; }
+
+    // Claims every touch; a box whose OK picture could not be loaded closes on any tap instead,
+    // so it never stays up for good.
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
 private:
     bool build(const char* text, float labelScale);
@@ -31,4 +36,5 @@ private:
     // Set by the first OK: the fade-in is stopped (so it cannot set the paused mark after OK
     // cleared it) and later presses are ignored.
     bool closing;
+    cocos2d::CCNode* okButton;  // child, or null when its picture is missing
 };

@@ -1,5 +1,6 @@
 #include "FinishedScene.h"
 
+#include <climits>
 #include <string>
 
 #include "AchievementInterface.h"
@@ -130,7 +131,8 @@ void FinishedLayer::onEnterTransitionDidFinish() {
     }
     card = addFile(this, "CourseCompleteBg.png", ccp(0.5f, 0.5f), ccp(win.width / 2, win.height / 2 + 40));
 
-    int previousBest = storedTotal(theWorld);
+    // No stored total counts as no best at all; a stored 0 is a best like any other.
+    int previousBest = hasStoredTotal(theWorld) ? storedTotal(theWorld) : INT_MAX;
     CCString* nextWorld = DataController::getNextWorld(theWorld);
     bool wasOpen = DataController::isWorldUnlocked(nextWorld);
     DataController::saveScoreForWorld(score, theWorld);
@@ -191,7 +193,7 @@ void FinishedLayer::showResult(int par, int previousBest, bool wasOpen, bool now
         }
     }
 
-    if (score < previousBest || previousBest == 0) {
+    if (score < previousBest) {
         if (CCSprite* best = addFile(this, "NewBest.png", ccp(0.5f, 0.5f), ccp(win.width / 1.18f, win.height / 2.4f)))
             best->setRotation(10);
         if (nowOpen && !wasOpen)
@@ -284,7 +286,7 @@ void FinishedLayer::goButtonClicked(CCObject*) {
         CCString* world = theWorld;
         world->retain();
         CCDirector::sharedDirector()->popScene();
-        DataController::challengeComplete(static_cast<unsigned long>(score), world);
+        DataController::challengeComplete(score, world);
         world->release();
         return;
     }

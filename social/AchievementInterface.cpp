@@ -7,6 +7,7 @@
 #include "CCLog.h"
 #include "CCString.h"
 #include "CCUserDefault.h"
+#include "ChallengeLedger.h"
 #include "DataController.h"
 #include "NotificationNode.h"
 #include "CurrencyController.h"
@@ -552,15 +553,10 @@ SC_Challenge* AchievementInterface::getCurrentChallenge() {
     return challengeController ? SC_ChallengeController_GetChallenge(challengeController) : nullptr;
 }
 
-int AchievementInterface::wagerOf(SC_Challenge* challenge) {
-    const char* text = challenge ? contextText(SC_Challenge_GetContext(challenge), "wager") : nullptr;
-    return text ? atoi(text) : 0;
-}
+int AchievementInterface::wagerOf(SC_Challenge* challenge) { return ChallengeLedger::wagerOf(challenge); }
 
 namespace {
-bool hasWager(SC_Challenge* challenge) {
-    return challenge && contextText(SC_Challenge_GetContext(challenge), "wager") != nullptr;
-}
+bool hasWager(SC_Challenge* challenge) { return ChallengeLedger::wagerOf(challenge) > 0; }
 }  // namespace
 
 bool AchievementInterface::rejectChallenge(SC_Challenge* challenge) {
@@ -604,6 +600,10 @@ void AchievementInterface::challengeAccepted(SC_Error_t status) {
 }
 
 void AchievementInterface::submitContestantScoreForChallenge(SC_Score* score, SC_Challenge* challenge) {
+    // Kept until the service confirms it: a failure, a time-out or a lost reply leaves it to be
+    // sent again from the challenge hub.
+    if (score && challenge)
+        ChallengeLedger::keepUnsentScore(ChallengeLedger::idOf(challenge), static_cast<long>(SC_Score_GetResult(score)));
     SC_Error_t rc = SC_INVALID_ARGUMENT;
     if (score && challenge && renewChallengeController(submitContestantScoreCallback)) {
         rc = SC_ChallengeController_SetChallenge(challengeController, challenge);
@@ -614,11 +614,21 @@ void AchievementInterface::submitContestantScoreForChallenge(SC_Score* score, SC
 
 void AchievementInterface::contestantScoreSubmitted(SC_Error_t status) {
     SC_Challenge* challenge = getCurrentChallenge();
-    // Null-safe: a challenge without a winner (a failed request, a tie) is not won.
-    SC_User* me = getUser();
-    if (challenge && me && SC_Challenge_IsWinner(challenge, me) && hasWager(challenge))
-        CurrencyController::credit(2 * wagerOf(challenge));
     bool ok = status == SC_OK;
+    if (ok && challenge) {
+        // Confirmed: the score is in, and a win is paid once (recorded before the credit). An
+        // unconfirmed score waits for the hub, which pays a win the service recorded meanwhile.
+        std::string id = ChallengeLedger::idOf(challenge);
+        ChallengeLedger::dropUnsentScore(id);
+        SC_User* me = getUser();
+        // Null-safe: a challenge without a winner (a tie) is not won.
+        if (me && SC_Challenge_IsWinner(challenge, me) && hasWager(challenge) && !ChallengeLedger::isSettled(id)) {
+            ChallengeLedger::markSettled(id);
+            CurrencyController::credit(2 * wagerOf(challenge));
+        } else if (SC_Challenge_IsComplete(challenge)) {
+            ChallengeLedger::markSettled(id);  // lost or tied: nothing more to pay
+        }
+    }
     notifyObservers([&](SocialObserver* o) { o->submittedContestantScore(ok); });
 }
 

@@ -11,6 +11,7 @@
 #include "CCSpriteFrame.h"
 #include "CCSpriteFrameCache.h"
 #include "CCString.h"
+#include "ChallengeLedger.h"
 #include "DataController.h"
 #include "GameParameters.h"
 #include "sc_challenge.h"
@@ -41,12 +42,6 @@ size_t codePointBytes(const std::string& text, size_t n) {
 }
 
 const char* textOf(SC_String* s) { return s ? SC_String_GetData(s) : nullptr; }
-
-const char* contextText(SC_Context* context, const char* key) {
-    SC_String* value = nullptr;
-    if (!context || SC_Context_Get(context, key, &value) != SC_OK || !value) return nullptr;
-    return SC_String_GetData(value);
-}
 
 CCLabelTTF* ttf(const std::string& text) {
     return CCLabelTTF::labelWithString(text.c_str(), "Arial", 90 * DataController::getAbsoluteScaleFactor());
@@ -233,8 +228,10 @@ bool SocialChallengeSummarySprite::initWithChallenge(SC_Challenge* c) {
         }
     }
 
-    const char* wager = contextText(SC_Challenge_GetContext(c), "wager");
-    if (wager) {
+    // Only a wager that moves Ruvu Zir is shown: a text that is no whole number from 1 to a
+    // million shows no amount.
+    int wager = ChallengeLedger::wagerOf(c);
+    if (wager > 0) {
         CCSprite* icon = CCSprite::spriteWithFile("BuxBig.png");
         if (icon) {
             icon->setAnchorPoint(ccp(0, 0.5f));
@@ -244,7 +241,7 @@ bool SocialChallengeSummarySprite::initWithChallenge(SC_Challenge* c) {
             addChild(icon);
             wagerIcon = icon;
             char text[32];
-            snprintf(text, sizeof text, " x %i", atoi(wager));
+            snprintf(text, sizeof text, " x %i", wager);
             if (CCLabelBMFont* amount = CCLabelBMFont::labelWithString(text, getBMFFontName().c_str())) {
                 amount->setAnchorPoint(ccp(0, 0.5f));
                 amount->setPosition(ccp(icon->getPosition().x + icon->getContentSizeScaled().width, icon->getPosition().y));

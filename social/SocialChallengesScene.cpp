@@ -7,6 +7,7 @@
 #include "CCDirector.h"
 #include "CCLabelBMFont.h"
 #include "CCTransition.h"
+#include "ChallengeLedger.h"
 #include "CoursePackSelectScene.h"
 #include "CurrencyController.h"
 #include "DataController.h"
@@ -24,6 +25,7 @@
 #include "sc_challenge.h"
 #include "sc_context.h"
 #include "sc_object.h"
+#include "sc_score.h"
 #include "sc_user.h"
 
 using namespace cocos2d;
@@ -49,11 +51,7 @@ const char* textOf(SC_String* s) { return s ? SC_String_GetData(s) : nullptr; }
 const char* createdText(SC_Challenge* c) { return c ? textOf(SC_Challenge_GetCreatedAt(c)) : nullptr; }
 const char* completedText(SC_Challenge* c) { return c ? textOf(SC_Challenge_GetCompletedAt(c)) : nullptr; }
 
-bool hasWager(SC_Challenge* c) {
-    SC_String* value = nullptr;
-    SC_Context* context = SC_Challenge_GetContext(c);
-    return context && SC_Context_Get(context, "wager", &value) == SC_OK && value && SC_String_GetData(value);
-}
+bool hasWager(SC_Challenge* c) { return ChallengeLedger::wagerOf(c) > 0; }
 
 void ruvuZirBanner(const char* format, int amount) {
     char text[96];
@@ -158,7 +156,49 @@ void SocialChallengesScene::loadedChallengeHistory(SC_ChallengeList* list) {
         mainLayer->stopLoaderSprite();
         mainLayer->enableButtons();
     }
+    settleUnsentScores();
     AchievementInterface::instance()->loadUserContext();
+}
+
+void SocialChallengesScene::settleUnsentScores() {
+    AchievementInterface* bridge = AchievementInterface::instance();
+    SC_User* me = bridge->getUser();
+    bool resent = false;
+    for (const ChallengeLedger::UnsentScore& unsent : ChallengeLedger::unsentScores()) {
+        SC_Challenge* c = nullptr;
+        for (unsigned i = 0; !c && i < SC_ChallengeList_GetChallengesCount(challengeHistory); ++i) {
+            SC_Challenge* candidate = SC_ChallengeList_GetChallenge(challengeHistory, i);
+            if (ChallengeLedger::idOf(candidate) == unsent.challengeId) c = candidate;
+        }
+        if (!c) continue;  // not in this history: kept for a later visit
+        if (SC_Challenge_IsComplete(c)) {
+            // The service took the score although its reply never came: the outcome is known.
+            ChallengeLedger::dropUnsentScore(unsent.challengeId);
+            if (!SocialChallengeSummarySprite::sameUser(SC_Challenge_GetContestant(c), me) ||
+                ChallengeLedger::isSettled(unsent.challengeId))
+                continue;
+            int wager = ChallengeLedger::wagerOf(c);
+            bool won = SocialChallengeSummarySprite::sameUser(SC_Challenge_GetWinner(c), me);
+            ChallengeLedger::markSettled(unsent.challengeId);
+            if (!wager) continue;
+            if (won) {
+                CurrencyController::credit(2 * wager);
+                ruvuZirBanner("You won %i in a challenge!", 2 * wager);
+            } else {
+                ruvuZirBanner("You lost %i in a challenge", wager);
+            }
+        } else if (!resent) {
+            // Still waiting for the score: it goes again (one at a time: the challenge requests
+            // share one slot; the others go on a later visit).
+            SC_Score* score = nullptr;
+            if (SC_Score_New(&score) != SC_OK || !score) continue;
+            SC_Score_SetResult(score, static_cast<double>(unsent.result));
+            SC_Score_SetLevel(score, SC_Challenge_GetLevel(c));
+            resent = true;
+            bridge->submitContestantScoreForChallenge(score, c);
+            SC_Score_Release(score);
+        }
+    }
 }
 
 void SocialChallengesScene::loadedUserContext() {
@@ -193,18 +233,30 @@ void SocialChallengesScene::loadedUserContext() {
         if (!SocialChallengeSummarySprite::sameUser(SC_Challenge_GetContender(c), me)) continue;  // we accepted it
         if (!hasWager(c)) continue;
         int wager = AchievementInterface::wagerOf(c);
+        std::string id = ChallengeLedger::idOf(c);
+        if (ChallengeLedger::isSettled(id)) continue;
+        ChallengeLedger::markSettled(id);  // before any Ruvu Zir move
         if (SocialChallengeSummarySprite::sameUser(SC_Challenge_GetWinner(c), me)) {
             CurrencyController::credit(2 * wager);
             ruvuZirBanner("You won %i Ruvu Zir in a challenge!", 2 * wager);
         } else {
-            CurrencyController::debit(wager);  // a balance below the wager is left alone
-            ruvuZirBanner("You lost %i Ruvu Zir in a challenge.", wager);
+            // A balance below the wager gives what there is; the banner tells what was taken.
+            int balance = CurrencyController::getBalance();
+            int taken = balance < wager ? (balance > 0 ? balance : 0) : wager;
+            CurrencyController::debit(taken);
+            ruvuZirBanner("You lost %i Ruvu Zir in a challenge.", taken);
         }
     }
 }
 
-void SocialChallengesScene::submittedContestantScore(bool) {
+void SocialChallengesScene::submittedContestantScore(bool ok) {
     AchievementInterface* bridge = AchievementInterface::instance();
+    if (!ok) {
+        // Not confirmed: the score is kept and goes again on the next visit; nothing is lost yet.
+        if (NotificationNode* banners = dynamic_cast<NotificationNode*>(CCDirector::sharedDirector()->getNotificationNode()))
+            banners->addGenericNotification(kScoreSentAgain);
+        return;
+    }
     SC_Challenge* challenge = bridge->getCurrentChallenge();
     if (!challenge || !hasWager(challenge)) return;
     int wager = AchievementInterface::wagerOf(challenge);
@@ -327,7 +379,7 @@ void SocialChallengesLayer::setWorld(CCString* w) {
     world = w;
 }
 
-void SocialChallengesLayer::setPlayerScore(unsigned score) {
+void SocialChallengesLayer::setPlayerScore(long score) {
     if (score == CHALLENGE_FORFEIT_SCORE) return;
     SocialChallengeScene* create = new SocialChallengeScene();
     if (!create->initWithWorldAndScore(world, static_cast<int>(score))) {

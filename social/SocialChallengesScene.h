@@ -40,7 +40,7 @@ public:
     void historyButtonClicked(cocos2d::CCObject* sender);
     void backButtonClicked(cocos2d::CCObject* sender);
 
-    void setPlayerScore(unsigned score) override;
+    void setPlayerScore(long score) override;
     void setWorld(cocos2d::CCString* world) override;
     void setContestant(SC_User* user, bool fixed) override;
     SC_User* getContestant() const { return contestant; }
@@ -72,7 +72,14 @@ public:
     // finished strictly after that creation. Null for an empty list.
     static SC_Challenge* mostRecentChallenge(SC_ChallengeList* list);
 
+    // Shown when the player's score for an accepted challenge was not confirmed.
+    static constexpr const char* kScoreSentAgain = "Your challenge score will be sent again.";
+
 private:
+    // The player's unconfirmed scores as contestant: a challenge the history shows complete is
+    // settled (a win paid once), one still waiting gets its score again.
+    void settleUnsentScores();
+
     SocialChallengesLayer* mainLayer;    // child
     SC_ChallengeList* challengeHistory;  // retained
     bool historyLoaded;

@@ -379,8 +379,8 @@ void SocialLeaderboardLayer::challengeClicked(CCObject* sender) {
 
 void SocialLeaderboardLayer::setWorld(CCString* w) { world = w; }
 
-void SocialLeaderboardLayer::setPlayerScore(unsigned score) {
-    if (score == static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE)) return;
+void SocialLeaderboardLayer::setPlayerScore(long score) {
+    if (score == CHALLENGE_FORFEIT_SCORE) return;
     SocialChallengeScene* scene = new SocialChallengeScene();
     scene->initWithWorldAndScore(world, static_cast<int>(score));
     scene->setContestant(contestant, true);

@@ -42,7 +42,7 @@ public:
     void loadedLeaderboard(SC_ScoreList* scores, unsigned status) override;
     void addedBuddy(SC_User* user) override;
     void loadedBuddyList(SC_UserList* list) override;
-    void setPlayerScore(unsigned score) override;
+    void setPlayerScore(long score) override;
     void setWorld(cocos2d::CCString* world) override;
 
     // The texts of a row: a login longer than 17 characters is cut to 17 and "..."; a score

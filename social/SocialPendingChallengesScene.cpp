@@ -249,7 +249,7 @@ void SocialPendingChallengesLayer::acceptedChallenge(SC_Challenge* accepted) {
         CCDirector::sharedDirector()->pushScene(CCTransitionFade::transitionWithDuration(0.5f, bag));
 }
 
-void SocialPendingChallengesLayer::setPlayerScore(unsigned result) {
+void SocialPendingChallengesLayer::setPlayerScore(long result) {
     SC_Score* score = nullptr;
     if (SC_Score_New(&score) == SC_OK && score) {
         SC_Score_SetResult(score, static_cast<double>(result));

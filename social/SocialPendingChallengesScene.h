@@ -30,7 +30,7 @@ public:
     void loadedOpenChallenges(SC_ChallengeList* list) override;
     void acceptedChallenge(SC_Challenge* challenge) override;
     void rejectedChallenge(SC_Challenge* challenge) override;
-    void setPlayerScore(unsigned score) override;
+    void setPlayerScore(long score) override;
 
     SC_ChallengeList* getChallenges() const { return challenges; }
     cocos2d::CCArray* getAcceptButtons() const { return acceptButtons; }

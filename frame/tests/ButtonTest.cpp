@@ -2,10 +2,13 @@
 // firing on touch-up or touch-down, and passing unclaimed touches on.
 #include <string>
 
+#include "CCDirector.h"
+#include "CCScene.h"
 #include "CCSprite.h"
 #include "CCTouchDispatcher.h"
 #include "FrameTestSupport.h"
 #include "MenuItemSprite.h"
+#include "engine_testing.h"
 #ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
 #endif
@@ -133,6 +136,61 @@ TEST_F(ButtonTest, PlainFiresWhenLiftedElsewhereButNotWhenMovedOnto) {
     touch(kCCTouchPhaseEnded, 100, 100);
     EXPECT_EQ(target->fires, 1);
     EXPECT_EQ(probe->began, 1);
+}
+
+// A press that changes the scene is the screen's last until the change is applied: two fingers
+// released in one touch event, or a second tap in the same frame, leave once. A button that stays
+// on its screen fires press after press.
+class Leaver : public CCObject {
+public:
+    void leave(CCObject*) {
+        ++fires;
+        CCDirector::sharedDirector()->pushScene(CCScene::node());
+    }
+    int fires = 0;
+};
+
+TEST_F(ButtonTest, APressThatLeavesTheScreenIsTakenOnce) {
+    namespace ct = cocos2d::testing;
+    Leaver* leaver = new Leaver();
+    auto button = [&](float x, SEL_MenuHandler sel, CCObject* t) {
+        MenuItemSprite* b = MenuItemSprite::itemFromNormalSprite(CCSprite::spriteWithFile("Button.png"), t, sel);
+        b->setPosition(ccp(x, 100));
+        parent->addChild(b);
+        return b;
+    };
+    MenuItemSprite* left = button(100, menu_selector(Leaver::leave), leaver);
+    MenuItemSprite* right = button(200, menu_selector(Leaver::leave), leaver);
+    MenuItemSprite* stays = button(300, menu_selector(Target::fire), target);
+    stepFrames(1);
+    auto both = [&](MenuItemSprite* a, MenuItemSprite* b) {
+        std::vector<ct::TouchPoint> points = {{1, ct::viewCentreOf(a).x, ct::viewCentreOf(a).y},
+                                              {2, ct::viewCentreOf(b).x, ct::viewCentreOf(b).y}};
+        ct::touches(kCCTouchPhaseBegan, points);
+        ct::touches(kCCTouchPhaseEnded, points);
+    };
+    // The button that stays: two fingers and two taps in one frame all fire.
+    ct::tap(stays);
+    ct::tap(stays);
+    EXPECT_EQ(target->fires, 2);
+    // Two leaving buttons in one event, then two fingers on one of them, then a second tap.
+    both(left, right);
+    EXPECT_EQ(leaver->fires, 1);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackDepth(), 2u);
+    both(left, left);
+    ct::tap(right);
+    ct::tap(stays);  // the screen is on its way out: nothing on it fires
+    EXPECT_EQ(leaver->fires, 1);
+    EXPECT_EQ(target->fires, 2);
+    // Back on the screen after the change was applied, its buttons work again.
+    stepFrames(1);
+    CCDirector::sharedDirector()->popScene();
+    stepFrames(1);
+    ASSERT_EQ(CCDirector::sharedDirector()->getRunningScene(), scene);
+    ct::tap(right);
+    EXPECT_EQ(leaver->fires, 2);
+    stepFrames(1);
+    leaver->release();
 }
 
 #ifdef RUVU_HAVE_GAMESTATE

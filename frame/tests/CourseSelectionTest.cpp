@@ -18,7 +18,7 @@ class CourseSelectionTest : public frametest::FrameTest {};
 // Records the calls a challenge round's end makes.
 class RecordingCompleter : public IChallengeCompleter {
 public:
-    void setPlayerScore(unsigned score) override {
+    void setPlayerScore(long score) override {
         calls.push_back("score " + std::to_string(score));
         modeDuringCall = DataController::isChallengeMode();
     }

@@ -146,8 +146,15 @@ TEST_F(LevelListTest, BestTotalStorage) {
         EXPECT_EQ(DataController::saveScoreForWorld(st.score, s("World1")), st.stored);
         EXPECT_EQ(DataController::getScoreForWorld(s("World1"))->m_sString, st.after);
     }
-    // A stored 0 counts as no total: any later score replaces it.
-    storeTotal("World2", 0);
+    // A stored 0 is a total: a worse one leaves it, and the course after it stays open.
+    storeTotal("World1", 0);
+    EXPECT_TRUE(DataController::isWorldUnlocked(s("World2")));
+    EXPECT_FALSE(DataController::saveScoreForWorld(40, s("World1")));
+    EXPECT_EQ(DataController::getScoreForWorld(s("World1"))->m_sString, "0");
+    EXPECT_TRUE(DataController::isWorldUnlocked(s("World2")));
+    EXPECT_TRUE(DataController::saveScoreForWorld(-1, s("World1")));
+    EXPECT_EQ(DataController::getScoreForWorld(s("World1"))->m_sString, "-1");
+    // No stored entry is no total: the first score is stored whatever it is.
     EXPECT_TRUE(DataController::saveScoreForWorld(40, s("World2")));
     EXPECT_EQ(DataController::getScoreForWorld(s("World2"))->m_sString, "40");
     // Not written to the file until a flush.

@@ -1,5 +1,7 @@
 // The message box: its touch priority over everything below it, the paused mark, the OK button
 // and the removal timing, also when OK comes during the fade-in.
+#include <filesystem>
+
 #include "CCLabelBMFont.h"
 #include "CCTouchDispatcher.h"
 #include "FrameTestSupport.h"
@@ -120,6 +122,29 @@ TEST_F(NoticeLayerTest, OkDuringFadeInLeavesTheGameUnpaused) {
     frametest::runFor(1.0f);
     EXPECT_FALSE(GameLink::getIsPaused());
     EXPECT_EQ(box->getParent(), nullptr);
+    box->release();
+}
+
+// Without its OK picture the box would stay up for good, swallowing every touch: it closes on
+// any tap instead, and clears the paused mark like OK.
+TEST_F(NoticeLayerTest, ABoxWithoutItsOkPictureClosesOnAnyTap) {
+    std::filesystem::remove(resources + "/ButtonOk.png");
+    NoticeLayer* box = show();
+    box->retain();
+    EXPECT_FALSE(box->hasOkButton());
+    frametest::runFor(0.4f);
+    EXPECT_TRUE(GameLink::getIsPaused());
+    frametest::TouchProbe* below = new frametest::TouchProbe();
+    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(below, 400, true);
+    frametest::tap(100, 500);
+    EXPECT_EQ(below->began, 0);  // the tap that closes it is still its own
+    EXPECT_FALSE(GameLink::getIsPaused());
+    frametest::runFor(0.3f);
+    EXPECT_EQ(box->getParent(), nullptr);
+    frametest::tap(100, 500);
+    EXPECT_EQ(below->began, 1);
+    CCTouchDispatcher::sharedDispatcher()->removeDelegate(below);
+    below->release();
     box->release();
 }
 

@@ -506,8 +506,8 @@ TEST_F(Hud, PauseStopsTheShotResumeContinuesQuitLeaves) {
 
 namespace {
 struct RecordingCompleter : IChallengeCompleter {
-    void setPlayerScore(unsigned score) override { scores.push_back(score); }
-    std::vector<unsigned> scores;
+    void setPlayerScore(long score) override { scores.push_back(score); }
+    std::vector<long> scores;
 };
 }  // namespace
 
@@ -522,8 +522,13 @@ TEST_F(Hud, ChallengePauseGivesUpTheRound) {
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_NE(buttons[0]->getResourceName().find("ButtonPurchaseCancel.png"), std::string::npos);
     ASSERT_EQ(CCDirector::sharedDirector()->getSceneStackDepth(), 1u);
+    // Pressed twice before the scene changes (two fingers, or a quick second tap): given up once.
+    std::vector<ct::TouchPoint> twice = {{1, ct::viewCentreOf(buttons[0]).x, ct::viewCentreOf(buttons[0]).y},
+                                         {2, ct::viewCentreOf(buttons[0]).x + 2, ct::viewCentreOf(buttons[0]).y}};
+    ct::touches(kCCTouchPhaseBegan, twice);
+    ct::touches(kCCTouchPhaseEnded, twice);
     ct::tap(buttons[0]);
-    EXPECT_EQ(completer.scores, (std::vector<unsigned>{static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE)}));
+    EXPECT_EQ(completer.scores, (std::vector<long>{CHALLENGE_FORFEIT_SCORE}));
     // With the hole as the only scene it is replaced, not popped (which would end the program).
     EXPECT_TRUE(ct::runUntil([] { return dynamic_cast<HomeScene*>(ct::runningScene()) != nullptr; }, 2));
     DataController::setChallengeCompleter(nullptr);

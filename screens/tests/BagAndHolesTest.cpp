@@ -52,9 +52,9 @@ protected:
 
 class Completer : public IChallengeCompleter {
 public:
-    void setPlayerScore(unsigned score) override { scores.push_back(score); }
+    void setPlayerScore(long score) override { scores.push_back(score); }
     bool isPlayerContender() override { return contender; }
-    std::vector<unsigned> scores;
+    std::vector<long> scores;
     bool contender = false;
 };
 
@@ -215,7 +215,7 @@ TEST_F(BagAndHolesTest, BackAfterAcceptingAChallengeWarnsThenForfeits) {
     EXPECT_EQ(ct::findNodesOfClass<NoticeLayer>(bag).size(), 1u);
     EXPECT_TRUE(completer.scores.empty());
     bag->backButtonClicked(nullptr);
-    EXPECT_EQ(completer.scores, std::vector<unsigned>{4294967295u});
+    EXPECT_EQ(completer.scores, std::vector<long>{4294967295L});
     EXPECT_FALSE(DataController::isChallengeMode());
     frametest::stepFrames(1);
     EXPECT_EQ(ct::runningScene(), below);

@@ -1,6 +1,7 @@
 // The end of a course: the scorecard between holes, the course result with its awards and Ruvu
 // Zir, the power-up announcement and the unlock confirmation, and where other screens open them.
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <regex>
@@ -172,9 +173,9 @@ protected:
 
 class Completer : public IChallengeCompleter {
 public:
-    void setPlayerScore(unsigned score) override { scores.push_back(score); }
+    void setPlayerScore(long score) override { scores.push_back(score); }
     void setWorld(CCString* world) override { worlds.push_back(world ? world->m_sString : "(null)"); }
-    std::vector<unsigned> scores;
+    std::vector<long> scores;
     std::vector<std::string> worlds;
 };
 
@@ -345,15 +346,17 @@ TEST_F(CourseEndTest, ResultCardBadgesAndRewards) {
 }
 
 TEST_F(CourseEndTest, StoredBestNewBestMarkAndUnlockedNotice) {
+    const int kNone = INT_MIN;
     // World1 (par 30) opens World2 when its best is at or under par.
     const struct {
-        int previous;  // 0: none stored
+        int previous;  // kNone: none stored
         int score;
         int storedAfter;
         bool newBest, unlocked;
     } cases[] = {
-        {0, 28, 28, true, true},    // first finish
-        {0, 33, 33, true, false},   // first finish over par opens nothing
+        {kNone, 28, 28, true, true},    // first finish
+        {kNone, 33, 33, true, false},   // first finish over par opens nothing
+        {0, 5, 0, false, false},        // a stored 0 is a best: kept, World2 stays open
         {28, 28, 28, false, false}, // equal to the best
         {29, 27, 27, true, false},  // better, but World2 was open already
         {35, 30, 30, true, true},   // better, and now at par
@@ -362,7 +365,7 @@ TEST_F(CourseEndTest, StoredBestNewBestMarkAndUnlockedNotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.previous) + " then " + std::to_string(c.score));
         CCUserDefault::sharedUserDefault()->setStringForKey("World1Score", "");
-        if (c.previous) storeTotal("World1", c.previous);
+        if (c.previous != kNone) storeTotal("World1", c.previous);
         FinishedLayer* result = finish("World1", c.score);
         EXPECT_EQ(shows(result, "NewBest.png"), c.newBest);
         EXPECT_EQ(shows(result, "CourseCompleteUnlocked.png"), c.unlocked);
@@ -496,22 +499,32 @@ TEST_F(CourseEndTest, ContinueGoesHome) {
 }
 
 TEST_F(CourseEndTest, ContinueInAChallengeReturnsToTheChallengeFlow) {
-    Completer completer;
-    DataController::setChallengeCompleter(&completer);
-    CCScene* online = runEmptyScene();
-    FinishedScene* scene = new FinishedScene();
-    ASSERT_TRUE(scene->initWithWorld(s("World11"), 25));
-    scene->autorelease();
-    CCDirector::sharedDirector()->pushScene(scene);
-    frametest::stepFrames(1);
-    FinishedLayer* result = find<FinishedLayer>();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->getChallengeButton(), nullptr);
-    tapAndStep(result->getContinueButton());
-    EXPECT_EQ(ct::runningScene(), online);
-    EXPECT_EQ(completer.scores, (std::vector<unsigned>{25}));
-    EXPECT_EQ(completer.worlds, (std::vector<std::string>{"World11"}));
-    EXPECT_FALSE(DataController::isChallengeMode());
+    // The total goes to the challenge as it stands: one below zero is not the forfeit mark.
+    for (int total : {25, -1, -7}) {
+        SCOPED_TRACE(total);
+        Completer completer;
+        DataController::setChallengeCompleter(&completer);
+        CCScene* online = runEmptyScene();
+        FinishedScene* scene = new FinishedScene();
+        ASSERT_TRUE(scene->initWithWorld(s("World11"), total));
+        scene->autorelease();
+        CCDirector::sharedDirector()->pushScene(scene);
+        frametest::stepFrames(1);
+        FinishedLayer* result = find<FinishedLayer>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getChallengeButton(), nullptr);
+        // (A total under par grants awards whose announcements cover the button: pressed directly.)
+        if (total > 0)
+            tapAndStep(result->getContinueButton());
+        else {
+            result->goButtonClicked(nullptr);
+            frametest::stepFrames(1);
+        }
+        EXPECT_EQ(ct::runningScene(), online);
+        EXPECT_EQ(completer.scores, (std::vector<long>{total}));
+        EXPECT_EQ(completer.worlds, (std::vector<std::string>{"World11"}));
+        EXPECT_FALSE(DataController::isChallengeMode());
+    }
 }
 
 TEST_F(CourseEndTest, AChallengeNeedsSixRuvuZir) {

@@ -49,7 +49,7 @@ protected:
 
 class Completer : public IChallengeCompleter {
 public:
-    void setPlayerScore(unsigned) override {}
+    void setPlayerScore(long) override {}
 };
 
 // ---------------------------------------------------------------- the list

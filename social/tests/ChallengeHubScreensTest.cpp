@@ -192,13 +192,64 @@ TEST_F(ChallengeHubScreensTest, ChallengeAFriendNeedsSixRuvuZir) {
         ASSERT_EQ(stack.size(), 3u);
         EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(stack[1]), nullptr);
         EXPECT_NE(dynamic_cast<SocialChallengeBuddyScene*>(fadeTarget()), nullptr);
-        // Leaving the picker with back: the picker's pop and then the hub pops the packs.
+        // Leaving the picker with back: the hub pops the picker, then the picker pops the packs,
+        // and the round is off.
         frametest::runFor(0.6f);
-        layer->setContestant(nullptr, false);
+        auto* picker = find<SocialChallengeBuddyLayer>();
+        ASSERT_NE(picker, nullptr);
+        MenuItemSprite* back = nullptr;
+        for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(picker))
+            if (b->getParent() == picker) back = b;
+        ASSERT_NE(back, nullptr);
+        ct::tap(back);
         frametest::stepFrames(1);
-        EXPECT_EQ(ct::stackDepth(), 2u);
-        DataController::setChallengeCompleter(nullptr);
+        EXPECT_EQ(ct::stackDepth(), 1u);
+        EXPECT_EQ(ct::runningScene(), scene);
+        EXPECT_FALSE(DataController::isChallengeMode());
     }
+}
+
+// Two rows of the hub's picker released together choose once: the picker goes, the course packs
+// stay for the round. A hub that goes while its round is set up leaves no completer behind.
+TEST_F(ChallengeHubScreensTest, TwoRowsOfTheHubsPickerChooseOnceAndNoCompleterOutlivesTheHub) {
+    CurrencyController::saveBalance(50);
+    frametest::writePng(resources + "/button-challengesm.png", 120, 50);
+    SocialChallengesScene* scene = hub();
+    scene->retain();
+    SocialChallengesLayer* layer = scene->getMain();
+    ct::tap(layer->getChildByTag(SocialChallengesLayer::kFriendTag));
+    ct::tap(layer->getChildByTag(SocialChallengesLayer::kFriendTag));  // a second tap in the same frame
+    frametest::runFor(0.6f);
+    ASSERT_EQ(ct::stackDepth(), 3u);
+    auto* picker = find<SocialChallengeBuddyLayer>();
+    ASSERT_NE(picker, nullptr);
+    ChallengeBuilder b;
+    SC_UserList* list = nullptr;
+    SC_UserList_New(&list, 2, 2);
+    SC_UserList_Append(list, b.user("alpha"));
+    SC_UserList_Append(list, b.user("bravo"));
+    picker->loadedBuddyList(list);
+    SC_UserList_Release(list);
+    frametest::stepFrames(1);
+    std::vector<ct::TouchPoint> fingers;
+    for (int row = 0; row < 2; ++row) {
+        auto buttons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(picker->getItems()->objectAtIndex(row)));
+        ASSERT_EQ(buttons.size(), 1u);
+        fingers.push_back({row + 1, ct::viewCentreOf(buttons[0]).x, ct::viewCentreOf(buttons[0]).y});
+    }
+    ct::touches(kCCTouchPhaseBegan, fingers);
+    ct::touches(kCCTouchPhaseEnded, fingers);
+    frametest::stepFrames(1);
+    auto stack = ct::sceneStack();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(stack[1]), nullptr);
+    ASSERT_NE(layer->getContestant(), nullptr);
+    EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(layer));
+    // The hub goes while the round is being set up (the whole stack replaced).
+    CCDirector::sharedDirector()->replaceAllScenes(CCScene::node());
+    frametest::stepFrames(1);
+    scene->release();
+    EXPECT_FALSE(DataController::isChallengeMode());
 }
 
 TEST_F(ChallengeHubScreensTest, HistoryAndPendingNeedANetworkBackGoesHome) {
@@ -303,7 +354,7 @@ TEST_F(ChallengeHubScreensTest, ARoundFromTheHubOpensTheCreateScreenWithTheOppon
     layer->setWorld(CCString::stringWithCString("World1"));
     frametest::stepFrames(1);
     // A forfeited round opens nothing.
-    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    layer->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
     frametest::stepFrames(1);
     EXPECT_EQ(ct::runningTransition(), nullptr);
     EXPECT_EQ(ct::stackDepth(), 1u);

@@ -71,7 +71,7 @@ struct Opener : IContestantGetter {
 };
 
 struct Completer : IChallengeCompleter {
-    void setPlayerScore(unsigned) override {}
+    void setPlayerScore(long) override {}
     void setWorld(CCString*) override {}
 };
 
@@ -138,6 +138,7 @@ protected:
         frametest::stepFrames(1);
         return scene->getLayer();
     }
+    SocialLeaderboardLayer* leaderboardWith(SC_User* rival);
     Users users;
 };
 
@@ -204,6 +205,52 @@ TEST_F(ChallengeScreensTest, BuddyPickerBackReportsNoOpponentAndLeavesOnlyAChall
         EXPECT_FALSE(DataController::isChallengeMode());
         frametest::stepFrames(1);
         EXPECT_EQ(ct::sceneStack().size(), 1u);
+    }
+}
+
+// Two fingers on the picker leave it once: two rows, two fingers on one row, or back and a row
+// released in one touch event hand over one choice and pop one scene.
+TEST_F(ChallengeScreensTest, BuddyPickerTakesOnePressThatLeaves) {
+    struct Case {
+        const char* what;
+        int first, second;  // row index, or -1 for back
+    } cases[] = {{"two rows", 0, 1}, {"two fingers on one row", 1, 1}, {"back and a row", -1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCDirector::sharedDirector()->replaceAllScenes(CCScene::node());
+        frametest::stepFrames(1);
+        CCDirector::sharedDirector()->pushScene(CCScene::node());  // the screen that opened the picker
+        frametest::stepFrames(1);
+        Opener opener;
+        auto* scene = new SocialChallengeBuddyScene();
+        ASSERT_TRUE(scene->initWithContestantGetter(&opener));
+        scene->autorelease();
+        CCDirector::sharedDirector()->pushScene(scene);
+        frametest::stepFrames(1);
+        SocialChallengeBuddyLayer* picker = find<SocialChallengeBuddyLayer>();
+        ASSERT_NE(picker, nullptr);
+        SC_UserList* list = users.list({users.make("alpha"), users.make("bravo"), users.make("charlie")});
+        picker->loadedBuddyList(list);
+        SC_UserList_Release(list);
+        frametest::stepFrames(1);
+        auto pointOf = [&](int row, int id) {
+            CCNode* button = nullptr;
+            if (row >= 0)
+                button = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(picker->getItems()->objectAtIndex(row)))[0];
+            else
+                for (MenuItemSprite* b : ct::findNodesOfClass<MenuItemSprite>(picker))
+                    if (b->getParent() == picker) button = b;  // back sits on the layer itself
+            EXPECT_NE(button, nullptr);
+            if (!button) return ct::TouchPoint{id, 0, 0};
+            CCPoint at = ct::viewCentreOf(button);
+            return ct::TouchPoint{id, at.x + id, at.y};
+        };
+        std::vector<ct::TouchPoint> fingers = {pointOf(c.first, 1), pointOf(c.second, 2)};
+        ct::touches(kCCTouchPhaseBegan, fingers);
+        ct::touches(kCCTouchPhaseEnded, fingers);
+        EXPECT_EQ(opener.calls.size(), 1u);
+        frametest::stepFrames(1);
+        EXPECT_EQ(ct::sceneStack().size(), 2u);  // only the picker went
     }
 }
 
@@ -366,16 +413,15 @@ TEST_F(ChallengeScreensTest, LeavingTheCreateScreenLeavesHomeAsTheOnlyScene) {
 
 // ---- Opened after a leaderboard challenge round
 
-TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponentFixed) {
+// The leaderboard running with one row of rival.
+SocialLeaderboardLayer* ChallengeScreensTest::leaderboardWith(SC_User* rival) {
     auto* board = new SocialLeaderboardScene();
-    ASSERT_TRUE(board->initWithMode(0, "Tour 2"));
+    EXPECT_TRUE(board->initWithMode(0, "Tour 2"));
     board->autorelease();
     CCDirector::sharedDirector()->runWithScene(board);
     frametest::stepFrames(1);
     auto* layer = find<SocialLeaderboardLayer>();
-    ASSERT_NE(layer, nullptr);
-    // The player challenges the leaderboard's row of rival.
-    SC_User* rival = users.make("rival-of-the-round");
+    if (!layer) return nullptr;
     SC_ScoreList* scores = nullptr;
     SC_ScoreList_New(&scores, 1, 1);
     SC_Score* entry = nullptr;
@@ -387,6 +433,29 @@ TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponent
     SC_Score_Release(entry);
     layer->loadedLeaderboard(scores, 0);
     SC_ScoreList_Release(scores);
+    return layer;
+}
+
+TEST_F(ChallengeScreensTest, TheLeaderboardsChallengeButtonTappedTwiceOpensOneCoursePackScreen) {
+    CurrencyController::saveBalance(50);
+    SocialLeaderboardLayer* layer = leaderboardWith(users.make("rival"));
+    ASSERT_NE(layer, nullptr);
+    auto rowButtons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(layer->getItems()->objectAtIndex(0)));
+    ASSERT_EQ(rowButtons.size(), 2u);
+    frametest::stepFrames(1);
+    ct::tap(rowButtons[1]);
+    ct::tap(rowButtons[1]);
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::sceneStack().size(), 2u);
+    EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(layer));
+    DataController::setChallengeCompleter(nullptr);
+}
+
+TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponentFixed) {
+    // The player challenges the leaderboard's row of rival.
+    SC_User* rival = users.make("rival-of-the-round");
+    SocialLeaderboardLayer* layer = leaderboardWith(rival);
+    ASSERT_NE(layer, nullptr);
     CurrencyController::saveBalance(50);
     auto rowButtons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(layer->getItems()->objectAtIndex(0)));
     ASSERT_EQ(rowButtons.size(), 2u);
@@ -398,7 +467,7 @@ TEST_F(ChallengeScreensTest, LeaderboardRoundOpensTheCreateScreenWithItsOpponent
     CCString world("World1");
     // A forfeited round creates nothing.
     layer->setWorld(&world);
-    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    layer->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
     frametest::stepFrames(1);
     EXPECT_EQ(ct::runningTransition(), nullptr);
     EXPECT_EQ(ct::sceneStack().size(), 1u);
@@ -594,7 +663,7 @@ TEST_F(PendingChallengesTest, AcceptPaysTheWagerAndStartsTheCourseInChallengeMod
     CCDirector::sharedDirector()->popScene();  // the bag
     frametest::runFor(1);
     size_t before = ct::sceneStack().size();
-    layer->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    layer->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
     frametest::stepFrames(1);
     EXPECT_EQ(ct::sceneStack().size(), before - 1);
     ASSERT_TRUE(pumpUntil([&] { return storedState() == "complete"; }, 5000)) << storedState();

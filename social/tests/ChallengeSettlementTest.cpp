@@ -8,6 +8,7 @@
 
 #include "CCLabelBMFont.h"
 #include "CCLabelTTF.h"
+#include "ChallengeLedger.h"
 #include "SocialChallengeSummarySprite.h"
 #include "CurrencyController.h"
 #include "GameParameters.h"
@@ -29,6 +30,16 @@ struct ContextCounter : SocialObserver {
     int contexts = 0, histories = 0;
     void loadedUserContext() override { ++contexts; }
     void loadedChallengeHistory(SC_ChallengeList*) override { ++histories; }
+};
+
+// What the bridge tells of an accepted challenge.
+struct ContestantHeard : SocialObserver {
+    SC_ChallengeList* open = nullptr;
+    bool accepted = false;
+    int submitted = 0;
+    void loadedOpenChallenges(SC_ChallengeList* l) override { open = l; }
+    void acceptedChallenge(SC_Challenge* ch) override { accepted = ch != nullptr; }
+    void submittedContestantScore(bool) override { ++submitted; }
 };
 
 class ChallengeSettlementTest : public BridgeTest {
@@ -110,6 +121,31 @@ protected:
         });
         return date;
     }
+    // Seeds a challenge of rival's (scored 30, wager 40) addressed to the player and accepts it.
+    void acceptAssigned(const std::string& id, ContestantHeard& heard) {
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& rows = s.family("challenges");
+            if (!rows.is_object()) rows = json::object();
+            rows[id] = json{{"id", id}, {"game_id", kGameId}, {"level", 1}, {"mode", 0},
+                            {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", "u900"},
+                            {"contender_score", {{"id", "cs-" + id}, {"result", 30.0}, {"minor_result", 0.0},
+                                                 {"level", 1}, {"mode", 0}, {"device_id", ""},
+                                                 {"user_id", "u900"}, {"context", json::object()}}},
+                            {"created_at", "2026-12-1T10:0:0+0000"}, {"context", json{{"wager", "40l"}}},
+                            {"contestant", me}, {"state", "assigned"}, {"order", 100}};
+        });
+        AchievementInterface* bridge = AchievementInterface::instance();
+        bridge->loadOpenChallenges();
+        ASSERT_TRUE(runUntil([&] { return heard.open != nullptr; }));
+        SC_Challenge* challenge = nullptr;
+        for (unsigned i = 0; i < SC_ChallengeList_GetChallengesCount(heard.open); ++i) {
+            SC_String* cid = SC_Challenge_GetIdentifier(SC_ChallengeList_GetChallenge(heard.open, i));
+            if (cid && id == SC_String_GetData(cid)) challenge = SC_ChallengeList_GetChallenge(heard.open, i);
+        }
+        ASSERT_NE(challenge, nullptr);
+        ASSERT_TRUE(bridge->acceptChallenge(challenge));
+        ASSERT_TRUE(runUntil([&] { return heard.accepted; }));
+    }
     std::string me;
 };
 
@@ -127,10 +163,19 @@ TEST_F(ChallengeSettlementTest, CreatorsWinsAndLossesAreSettledOnce) {
     const Case cases[] = {
         {"creator won", true, "me", json{{"wager", "10l"}}, 50, 70, "You won 20 Ruvu Zir in a challenge!"},
         {"creator lost", true, "rival", json{{"wager", "10"}}, 50, 40, "You lost 10 Ruvu Zir in a challenge."},
-        {"creator lost, balance below the wager", true, "rival", json{{"wager", "10"}}, 5, 5,
-         "You lost 10 Ruvu Zir in a challenge."},
+        {"creator lost, balance below the wager", true, "rival", json{{"wager", "10"}}, 5, 0,
+         "You lost 5 Ruvu Zir in a challenge."},
+        {"creator lost, nothing left", true, "rival", json{{"wager", "10"}}, 0, 0, "You lost 0 Ruvu Zir in a challenge."},
         {"creator, no winner", true, "", json{{"wager", "15"}}, 50, 35, "You lost 15 Ruvu Zir in a challenge."},
         {"creator without a wager", true, "me", json::object(), 50, 50, ""},
+        // Only a whole number from 1 to a million is a wager; nothing else moves Ruvu Zir.
+        {"negative wager", true, "me", json{{"wager", "-100"}}, 50, 50, ""},
+        {"wager not a number", true, "rival", json{{"wager", "lots"}}, 50, 50, ""},
+        {"wager of 0", true, "rival", json{{"wager", "0l"}}, 50, 50, ""},
+        {"wager above a million", true, "me", json{{"wager", "1000001"}}, 50, 50, ""},
+        {"wager past the integers", true, "me", json{{"wager", "99999999999l"}}, 50, 50, ""},
+        {"wager of a million", true, "me", json{{"wager", "1000000l"}}, 50, 2000050,
+         "You won 2000000 Ruvu Zir in a challenge!"},
         {"acceptor won", false, "me", json{{"wager", "40"}}, 50, 50, ""},
         {"acceptor lost", false, "rival", json{{"wager", "40"}}, 50, 50, ""},
     };
@@ -179,6 +224,20 @@ TEST_F(ChallengeSettlementTest, CreatorsWinsAndLossesAreSettledOnce) {
     EXPECT_EQ(banner().second, 0);
     EXPECT_EQ(localDate(), kept);
     restarted->release();
+
+    // A date on the service that cannot be read and no local copy: everything counts as
+    // unsettled, and the record of each settled challenge still pays none of them again.
+    CCUserDefault::sharedUserDefault()->setStringForKey("LastPayoutDate", "");
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        s.family("contexts")[me] = json{{"version", 7}, {"context", {{"last_payout_date", "not a date"}}}};
+    });
+    newRun();
+    signIn();
+    freshBanners();
+    SocialChallengesScene* unreadable = visitHub();
+    EXPECT_EQ(CurrencyController::getBalance(), 50);
+    EXPECT_EQ(banner().second, 0);
+    unreadable->release();
 }
 
 TEST_F(ChallengeSettlementTest, NoStoredDateSettlesEveryFinishedChallengeAndStoresTheNewest) {
@@ -241,47 +300,104 @@ TEST_F(ChallengeSettlementTest, AnAcceptedChallengesOutcomeIsAnnouncedUnderThePe
         SCOPED_TRACE(c.name);
         CurrencyController::saveBalance(50);
         std::string id = std::string("c-open-") + c.name;
-        emulator->withState([&](ruvu::service::ServiceState& s) {
-            json& rows = s.family("challenges");
-            if (!rows.is_object()) rows = json::object();
-            rows[id] = json{{"id", id}, {"game_id", kGameId}, {"level", 1}, {"mode", 0},
-                            {"stake", {{"amount", 0}, {"currency", "DBB"}}}, {"contender", "u900"},
-                            {"contender_score", {{"id", "cs-" + id}, {"result", 30.0}, {"minor_result", 0.0},
-                                                 {"level", 1}, {"mode", 0}, {"device_id", ""},
-                                                 {"user_id", "u900"}, {"context", json::object()}}},
-                            {"created_at", "2026-12-1T10:0:0+0000"}, {"context", json{{"wager", "40l"}}},
-                            {"contestant", me}, {"state", "assigned"}, {"order", 100}};
-        });
-        struct Heard : SocialObserver {
-            SC_ChallengeList* open = nullptr;
-            bool accepted = false, submitted = false;
-            void loadedOpenChallenges(SC_ChallengeList* l) override { open = l; }
-            void acceptedChallenge(SC_Challenge* ch) override { accepted = ch != nullptr; }
-            void submittedContestantScore(bool) override { submitted = true; }
-        } heard;
-        AchievementInterface* bridge = AchievementInterface::instance();
-        bridge->loadOpenChallenges();
-        ASSERT_TRUE(runUntil([&] { return heard.open != nullptr; }));
-        SC_Challenge* challenge = nullptr;
-        for (unsigned i = 0; i < SC_ChallengeList_GetChallengesCount(heard.open); ++i) {
-            SC_String* cid = SC_Challenge_GetIdentifier(SC_ChallengeList_GetChallenge(heard.open, i));
-            if (cid && id == SC_String_GetData(cid)) challenge = SC_ChallengeList_GetChallenge(heard.open, i);
-        }
-        ASSERT_NE(challenge, nullptr);
-        ASSERT_TRUE(bridge->acceptChallenge(challenge));
-        ASSERT_TRUE(runUntil([&] { return heard.accepted; }));
+        ContestantHeard heard;
+        ASSERT_NO_FATAL_FAILURE(acceptAssigned(id, heard));
         freshBanners();
         SC_Score* score = nullptr;
         ASSERT_EQ(SC_Score_New(&score), SC_OK);
         SC_Score_SetResult(score, c.myResult);
         SC_Score_SetMode(score, 0);
+        AchievementInterface* bridge = AchievementInterface::instance();
         bridge->submitContestantScoreForChallenge(score, bridge->getCurrentChallenge());
         SC_Score_Release(score);
-        ASSERT_TRUE(runUntil([&] { return heard.submitted; }));
+        ASSERT_TRUE(runUntil([&] { return heard.submitted == 1; }));
         EXPECT_EQ(CurrencyController::getBalance(), c.after);
         auto shown = banner();
         EXPECT_EQ(shown.first, c.banner);
         EXPECT_EQ(shown.second, 1);
     }
     hub->release();
+}
+
+// A contestant's money is never lost: the wager taken at accepting stays taken, and a win is paid
+// exactly once whether the score's reply came, failed, or was lost after the service recorded it.
+// An unconfirmed score says it will be sent again, never that the round was lost; the hub sends it
+// again on its next visit, or pays the win the service recorded meanwhile.
+TEST_F(ChallengeSettlementTest, AContestantsWinIsPaidOnceWhateverBecomesOfTheScoresReply) {
+    struct Case {
+        const char* name;
+        double myResult;  // the rival scored 30; lower wins
+        bool applied;     // the service took the score before the reply went wrong
+        int httpStatus;   // else the connection closes before the reply
+        int afterSubmit, afterHub;
+        const char* hubBanner;
+    };
+    const Case cases[] = {
+        {"win, reply lost", 25, true, 0, 10, 90, "You won 80 in a challenge!"},
+        {"win, HTTP 500 after the service recorded it", 25, true, 500, 10, 90, "You won 80 in a challenge!"},
+        {"win, HTTP 500 before it", 25, false, 500, 10, 90, "You won 80 in a challenge!"},
+        {"loss, reply lost", 35, true, 0, 10, 10, "You lost 40 in a challenge"},
+        {"a total below zero, reply lost", -1, true, 0, 10, 90, "You won 80 in a challenge!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrencyController::saveBalance(50);
+        std::string id = std::string("c-open-") + std::to_string(&c - cases);
+        SocialChallengesScene* hub = visitHub();  // under the pending screen during the round
+        ContestantHeard heard;
+        ASSERT_NO_FATAL_FAILURE(acceptAssigned(id, heard));
+        AchievementInterface* bridge = AchievementInterface::instance();
+        EXPECT_EQ(CurrencyController::getBalance(), 10);
+
+        // The score goes out and its reply goes wrong.
+        ruvu::service::Script fault;
+        fault.channel = ".*/challenges/" + id;
+        fault.method = "PUT";
+        fault.httpStatus = c.httpStatus;
+        fault.applyFirst = c.applied;
+        if (!c.httpStatus) fault.closeAfterBodyBytes = 0;
+        emulator->addScript(fault);
+        freshBanners();
+        SC_Score* score = nullptr;
+        ASSERT_EQ(SC_Score_New(&score), SC_OK);
+        SC_Score_SetResult(score, c.myResult);
+        bridge->submitContestantScoreForChallenge(score, bridge->getCurrentChallenge());
+        SC_Score_Release(score);
+        ASSERT_TRUE(runUntil([&] { return heard.submitted == 1; }));
+        EXPECT_EQ(CurrencyController::getBalance(), c.afterSubmit);
+        EXPECT_EQ(banner(), std::make_pair(std::string(SocialChallengesScene::kScoreSentAgain), 1));
+        hub->release();
+        emulator->clearScripts();
+
+        // The next visit settles it: sent again, or the recorded outcome paid.
+        freshBanners();
+        SocialChallengesScene* next = visitHub();
+        EXPECT_TRUE(runUntil([&] { return ChallengeLedger::unsentScores().empty() && banner().second > 0; }, 10000));
+        EXPECT_EQ(CurrencyController::getBalance(), c.afterHub);
+        EXPECT_EQ(banner(), std::make_pair(std::string(c.hubBanner), 1));
+        std::string state;
+        double result = 0;
+        emulator->withState([&](ruvu::service::ServiceState& s) {
+            json& row = s.family("challenges")[id];
+            state = row["state"];
+            if (row.contains("contestant_score")) result = row["contestant_score"]["result"].get<double>();
+        });
+        EXPECT_EQ(state, "complete");
+        EXPECT_EQ(result, c.myResult);  // sent as it stands, -1 as -1
+        next->release();
+
+        // Further visits and a restart pay nothing more.
+        for (bool restart : {false, true}) {
+            if (restart) {
+                newRun();
+                signIn();
+            }
+            freshBanners();
+            SocialChallengesScene* again = visitHub();
+            runFor(200);
+            EXPECT_EQ(CurrencyController::getBalance(), c.afterHub) << (restart ? "after a restart" : "next visit");
+            EXPECT_EQ(banner().second, 0);
+            again->release();
+        }
+    }
 }

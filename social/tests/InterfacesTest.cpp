@@ -2,7 +2,14 @@
 // several of them is reachable through each.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "CCLayer.h"
+#include "CCUserDefault.h"
+#include "ChallengeLedger.h"
+#include "DataController.h"
 #include "SocialInterfaces.h"
 
 namespace {
@@ -11,14 +18,14 @@ namespace {
 class Screen : public cocos2d::CCLayer, public SocialObserver, public IChallengeCompleter, public IContestantGetter,
                public TextFieldListener {
 public:
-    void setPlayerScore(unsigned score) override { lastScore = score; }
+    void setPlayerScore(long score) override { lastScore = score; }
     void editComplete(const char* text, int tag) override {
         lastText = text;
         lastTag = tag;
     }
     SC_User* heldContestant() const { return contestant; }
     SC_Challenge* heldChallenge() const { return challenge; }
-    unsigned lastScore = 0;
+    long lastScore = 0;
     std::string lastText;
     int lastTag = 0;
 };
@@ -35,8 +42,8 @@ TEST(InterfacesTest, DefaultsStoreOrDoNothing) {
     EXPECT_EQ(screen->heldChallenge(), challenge);
     completer->setWorld(nullptr);  // does nothing
     EXPECT_EQ(screen->heldChallenge(), challenge);
-    completer->setPlayerScore(0xFFFFFFFFu);
-    EXPECT_EQ(screen->lastScore, 0xFFFFFFFFu);
+    completer->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
+    EXPECT_EQ(screen->lastScore, 4294967295L);
 
     IContestantGetter* getter = screen;
     getter->setContestant(buddy, true);
@@ -74,6 +81,52 @@ TEST(InterfacesTest, LeaderboardStateIsAPlainValue) {
     EXPECT_FALSE(state.buddiesOnly);
     EXPECT_EQ(copy.rangeStart, 20);
     EXPECT_EQ(copy.mode, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A wager is a whole number from 1 to a million, as the game writes it (digits and the letter l)
+// or plain; any other text moves no Ruvu Zir.
+TEST(ChallengeLedgerTest, OnlyAWholeNumberFromOneToAMillionIsAWager) {
+    const struct {
+        const char* text;
+        int wager;
+    } cases[] = {{"25l", 25},     {"25", 25},       {"1", 1},         {"1000000l", 1000000}, {"1000001", 0},
+                 {"0", 0},        {"0l", 0},        {"-100", 0},      {"-100l", 0},          {"abc", 0},
+                 {"", 0},         {"12.5", 0},      {"25ll", 0},      {" 25", 0},            {"+25", 0},
+                 {"99999999999", 0}, {"4294967321", 0}, {"25 l", 0}, {nullptr, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ChallengeLedger::parseWager(c.text), c.wager) << (c.text ? c.text : "null");
+}
+
+TEST(ChallengeLedgerTest, RecordsOutliveARestartAndKeepTheMostRecent) {
+    std::string dir = std::filesystem::temp_directory_path().string() + "/ledger-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    cocos2d::CCUserDefault::setFilePathForTests(dir + "/UserDefault.xml");
+    cocos2d::CCUserDefault::sharedUserDefault()->reload();
+    EXPECT_FALSE(ChallengeLedger::isSettled("c1"));
+    EXPECT_TRUE(ChallengeLedger::markSettled("c1"));
+    EXPECT_FALSE(ChallengeLedger::markSettled("an id with spaces"));  // cannot be kept as a word
+    ChallengeLedger::keepUnsentScore("c2", -1);
+    ChallengeLedger::keepUnsentScore("c3", 4294967295L);
+    ChallengeLedger::keepUnsentScore("c2", 31);  // replaces the first
+    cocos2d::CCUserDefault::sharedUserDefault()->reload();  // what the file holds
+    EXPECT_TRUE(ChallengeLedger::isSettled("c1"));
+    auto unsent = ChallengeLedger::unsentScores();
+    ASSERT_EQ(unsent.size(), 2u);
+    EXPECT_EQ(unsent[0].challengeId, "c3");
+    EXPECT_EQ(unsent[0].result, 4294967295L);
+    EXPECT_EQ(unsent[1].challengeId, "c2");
+    EXPECT_EQ(unsent[1].result, 31);
+    ChallengeLedger::dropUnsentScore("c3");
+    EXPECT_EQ(ChallengeLedger::unsentScores().size(), 1u);
+    // The record keeps the most recent few hundred.
+    for (size_t i = 0; i < ChallengeLedger::kKeptSettlements; ++i) ChallengeLedger::markSettled("n" + std::to_string(i));
+    EXPECT_FALSE(ChallengeLedger::isSettled("c1"));
+    EXPECT_TRUE(ChallengeLedger::isSettled("n0"));
+    EXPECT_TRUE(ChallengeLedger::isSettled("n299"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
     EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(fadeTarget()), nullptr);
     EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(board));
     // A forfeited round opens nothing.
-    board->setPlayerScore(static_cast<unsigned>(CHALLENGE_FORFEIT_SCORE));
+    board->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
     DataController::setChallengeCompleter(nullptr);
 }
 

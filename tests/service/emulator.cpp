@@ -387,8 +387,8 @@ HttpReply Emulator::handle(const HttpRequest& request) {
 
     std::optional<Script> script = takeScript(rec.channel, rec.method);
     bool run = true;
-    if (script && (script->skipHandling || script->httpStatus || script->emptyBody || script->rawBody ||
-                   script->plaintext || script->stall))
+    if (script && (script->skipHandling || (!script->applyFirst && (script->httpStatus || script->emptyBody ||
+                                                                     script->rawBody || script->plaintext || script->stall))))
         run = false;
 
     std::string extStatus;

@@ -133,6 +133,8 @@ struct Script {
     std::optional<std::string> rawBody;       // send these bytes as they are
     std::function<void(nlohmann::json& reply)> edit; // change the reply array before it is sent
     bool skipHandling = false; // do not run the family (no state change)
+    bool applyFirst = false;   // run the family even though the reply is replaced (a status, a stall,
+                               // an empty body): the change is made, its answer is lost
 
     std::vector<size_t> chunks; // chunked reply in these pieces
     int pieceGapMs = 20;
