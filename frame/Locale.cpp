@@ -26,7 +26,12 @@ Locale::Locale() : inString(false) {
     if (!parser.init("UTF-8")) return;
     parser.setDelegator(this);
     std::string path(CCFileUtils::fullPathFromRelativePath("strings.xml"));
-    parser.parse(path.c_str());
+    if (!parser.parse(path.c_str())) {
+        // An unreadable file (missing, or broken part-way) gives no texts at all: every key
+        // shows as itself rather than some texts cut where the file broke.
+        for (auto& e : table) e.second->release();
+        table.clear();
+    }
     currentKey.clear();
     inString = false;
 }

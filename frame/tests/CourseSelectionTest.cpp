@@ -73,7 +73,11 @@ TEST_F(CourseSelectionTest, ChallengeCompleteGivesWorldThenScoreAndEndsTheChalle
     DataController::challengeComplete(CHALLENGE_FORFEIT_SCORE, DataController::getCurrentWorldSelection());
     std::vector<std::string> expected = {"world World32", "score 4294967295"};
     EXPECT_EQ(completer.calls, expected);
+    EXPECT_TRUE(completer.modeDuringCall);  // ended after the score was handed over
     EXPECT_FALSE(DataController::isChallengeMode());
+    // Called again once the round has ended (a second press before the scene changed): nothing.
+    DataController::challengeComplete(31, DataController::getCurrentWorldSelection());
+    EXPECT_EQ(completer.calls, expected);
 
     DataController::setChallengeCompleter(&completer);
     DataController::setChallengeCompleter(nullptr);

@@ -75,8 +75,10 @@ TEST_F(LocaleTest, MissingOrBrokenFileGivesKeys) {
     EXPECT_EQ(missing->getString("tvl_swipe_to_scroll")->m_sString, "tvl_swipe_to_scroll");
     EXPECT_EQ(missing->getString(nullptr)->m_sString, "");
     delete missing;
-    Locale* broken = load("<resources><string name=\"a\">unclosed");
-    EXPECT_EQ(broken->getString("zzz")->m_sString, "zzz");
+    // A file broken part-way gives keys: neither the half-read text nor the entries before it.
+    Locale* broken = load("<resources><string name=\"b\">whole</string><string name=\"a\">unclosed");
+    EXPECT_EQ(broken->getString("a")->m_sString, "a");
+    EXPECT_EQ(broken->getString("b")->m_sString, "b");
     delete broken;
 }
 

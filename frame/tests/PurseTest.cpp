@@ -1,6 +1,7 @@
 // The Ruvu Zir purse and the power-up bag entry.
 #include <climits>
 
+#include "CCUserDefault.h"
 #include "CurrencyController.h"
 #include "FrameTestSupport.h"
 #include "LevelPower.h"
@@ -10,6 +11,12 @@ namespace {
 class PurseTest : public frametest::FrameTest {};
 
 TEST_F(PurseTest, CreditsAndDebits) {
+    // Even a credit of nothing writes the balance: the file holds it, not just the default.
+    cocos2d::CCUserDefault* store = cocos2d::CCUserDefault::sharedUserDefault();
+    EXPECT_EQ(store->getStringForKey("BuckBalance", ""), "");
+    CurrencyController::credit(0);
+    reloadStore();
+    EXPECT_EQ(store->getStringForKey("BuckBalance", ""), "10");
     struct Step {
         const char* what;
         char op;  // 'c' credit, 'd' debit, 'p' pack
@@ -17,7 +24,6 @@ TEST_F(PurseTest, CreditsAndDebits) {
         bool ok;  // debit result
         int balance;
     } steps[] = {
-        {"fresh store", 'c', 0, true, 10},
         {"debit to exactly zero", 'd', 10, true, 0},
         {"refused debit leaves zero", 'd', 1, false, 0},
         {"credit", 'c', 25, true, 25},

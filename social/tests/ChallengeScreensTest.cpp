@@ -202,7 +202,8 @@ TEST_F(ChallengeScreensTest, BuddyPickerBackReportsNoOpponentAndLeavesOnlyAChall
         ASSERT_EQ(opener.calls.size(), 1u);
         EXPECT_EQ(opener.calls[0].first, nullptr);
         EXPECT_FALSE(opener.calls[0].second);
-        EXPECT_FALSE(DataController::isChallengeMode());
+        // A round being set up is called off.
+        if (c.challengeMode) EXPECT_FALSE(DataController::isChallengeMode());
         frametest::stepFrames(1);
         EXPECT_EQ(ct::sceneStack().size(), 1u);
     }
@@ -317,7 +318,7 @@ TEST_F(ChallengeScreensTest, WagerStepsByFiveWithinTheBalanceAndTheCap) {
         for (int i = 0; i < c.raisesFirst; ++i) layer->raiseStakesClicked(nullptr);
         CurrencyController::saveBalance(c.balance);
         freshBanners();
-        layer->getChildByTag(SocialChallengeLayer::kPlusTag);  // present
+        ASSERT_NE(layer->getChildByTag(c.raise ? SocialChallengeLayer::kPlusTag : SocialChallengeLayer::kMinusTag), nullptr);
         if (c.raise)
             layer->raiseStakesClicked(layer->getChildByTag(SocialChallengeLayer::kPlusTag));
         else

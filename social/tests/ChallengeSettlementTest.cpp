@@ -8,10 +8,12 @@
 
 #include "CCLabelBMFont.h"
 #include "CCLabelTTF.h"
+#include "ChallengeBuilder.h"
 #include "ChallengeLedger.h"
 #include "SocialChallengeSummarySprite.h"
 #include "CurrencyController.h"
 #include "GameParameters.h"
+#include "IChallengeCompleter.h"
 #include "NotificationNode.h"
 #include "SocialChallengesScene.h"
 #include "SocialObserver.h"
@@ -400,4 +402,33 @@ TEST_F(ChallengeSettlementTest, AContestantsWinIsPaidOnceWhateverBecomesOfTheSco
             again->release();
         }
     }
+}
+
+// The completer of an accepted challenge reads its two players, and the player is the contender
+// exactly when the challenge's contender is the signed-in player.
+TEST_F(ChallengeSettlementTest, TheCompleterComparesTheContenderWithTheSignedInPlayer) {
+    struct Completer : IChallengeCompleter {
+        void setPlayerScore(long) override {}
+    };
+    challengetest::ChallengeBuilder b;
+    SC_User* rival = b.user("rival", "u900");
+    SC_User* mine = b.user("me-again", me);  // another object for the signed-in player
+    challengetest::ChallengeBuilder::Spec theirs;
+    theirs.contender = rival;
+    theirs.contestant = mine;
+    challengetest::ChallengeBuilder::Spec ours;
+    ours.contender = mine;
+    ours.contestant = rival;
+    Completer completer;
+    EXPECT_TRUE(completer.isPlayerContender());  // a new challenge, set up by the player
+    EXPECT_EQ(completer.getContender(), nullptr);
+    completer.setChallenge(b.add(theirs));
+    EXPECT_EQ(completer.getContender(), rival);
+    EXPECT_EQ(completer.getContestant(), mine);
+    EXPECT_FALSE(completer.isPlayerContender());
+    completer.setChallenge(b.add(ours));
+    EXPECT_TRUE(completer.isPlayerContender());
+    DataController::setChallengeCompleter(&completer);
+    EXPECT_TRUE(DataController::isPlayerContender());
+    DataController::setChallengeCompleter(nullptr);
 }

@@ -72,16 +72,6 @@ TEST(InterfacesTest, DefaultsStoreOrDoNothing) {
     screen->release();
 }
 
-TEST(InterfacesTest, LeaderboardStateIsAPlainValue) {
-    SCLeaderboardState state{0, false, 2, 0, 20};
-    SCLeaderboardState copy = state;
-    copy.rangeStart += copy.rangeLength;
-    copy.buddiesOnly = true;
-    EXPECT_EQ(state.rangeStart, 0);
-    EXPECT_FALSE(state.buddiesOnly);
-    EXPECT_EQ(copy.rangeStart, 20);
-    EXPECT_EQ(copy.mode, 2u);
-}
 
 }  // namespace
 

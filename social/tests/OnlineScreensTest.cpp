@@ -386,9 +386,11 @@ TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
     EXPECT_EQ(noticeText(), "There was a problem while adding a friend.");
     board->addedBuddy(rows.users[1]);
     EXPECT_EQ(noticeText(), "Your new friend has been added!");
-    // A tag outside the page is ignored.
+    // A tag outside the page is ignored: no request, so no new notice (off, one would fail at once).
+    size_t notices = ct::findNodesOfClass<NoticeLayer>(ct::runningScene()).size();
     strangerRow[0]->setTag(7);
     board->friendClicked(strangerRow[0]);
+    EXPECT_EQ(ct::findNodesOfClass<NoticeLayer>(ct::runningScene()).size(), notices);
 
     // A challenge needs 6 Ruvu Zir.
     CurrencyController::saveBalance(5);
@@ -402,7 +404,12 @@ TEST_F(OnlineScreensTest, LeaderboardRowsOfBuddiesAndTheChallengeGate) {
     EXPECT_NE(dynamic_cast<CoursePackSelectScene*>(fadeTarget()), nullptr);
     EXPECT_EQ(DataController::getChallengeCompleter(), static_cast<IChallengeCompleter*>(board));
     // A forfeited round opens nothing.
+    frametest::runFor(1);
+    size_t depth = ct::sceneStack().size();
     board->setPlayerScore(CHALLENGE_FORFEIT_SCORE);
+    frametest::stepFrames(1);
+    EXPECT_EQ(ct::sceneStack().size(), depth);
+    EXPECT_EQ(ct::runningTransition(), nullptr);
     DataController::setChallengeCompleter(nullptr);
 }
 

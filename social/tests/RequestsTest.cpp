@@ -249,6 +249,22 @@ TEST_F(RequestsTest, LeaderboardPagesAndFriends) {
     EXPECT_TRUE(asked);
 }
 
+// The screen's leaderboard state reaches the service field by field, as it was when asked for.
+TEST_F(RequestsTest, TheLeaderboardStateGoesOutFieldByField) {
+    SCLeaderboardState state{1, false, 2, 40, 10};
+    emulator->clearRequests();
+    bridge->showLeaderboards(state);
+    state.rangeStart = 0;  // the screen moves on: the request already went with its own copy
+    ASSERT_TRUE(runUntil([&] { return first->count("leaderboard") == 1; }));
+    json sent;
+    for (auto& r : emulator->requests())
+        if (r.channel.find("scores") != std::string::npos && r.method == "GET") sent = r.message["data"];
+    ASSERT_TRUE(sent.is_object());
+    EXPECT_EQ(sent.value("offset", -1), 40);
+    EXPECT_EQ(sent.value("per_page", -1), 11);
+    EXPECT_EQ(sent.value("mode", -1), 2);
+}
+
 TEST_F(RequestsTest, AnObserverGoneDuringTheFanOutIsNotCalled) {
     // The first observer closes the second one's screen when it hears the result.
     struct Closer : Recorder {
@@ -302,6 +318,7 @@ TEST_F(RequestsTest, RefusedStartsReportTheirFailureAtOnce) {
 
 TEST_F(RequestsTest, CreatedChallengeKeepsItsWagerAndIsSent) {
     CurrencyController::saveBalance(25);
+    emulator->clearRequests();
     EXPECT_FALSE(bridge->createChallenge(26, nullptr, 0, 3));  // more than the purse
     EXPECT_EQ(bridge->getCurrentChallenge(), nullptr);
     ASSERT_TRUE(bridge->createChallenge(25, nullptr, 0, 3));  // exactly the purse
@@ -312,8 +329,8 @@ TEST_F(RequestsTest, CreatedChallengeKeepsItsWagerAndIsSent) {
     EXPECT_STREQ(SC_String_GetData(text), "25l");
     EXPECT_EQ(AchievementInterface::wagerOf(challenge), 25);
     EXPECT_EQ(CurrencyController::getBalance(), 25);  // the creator pays nothing now
-    EXPECT_TRUE(emulator->requests().size() > 0);
-    emulator->clearRequests();
+    runFor(200);
+    EXPECT_EQ(requestsTo("challenges", "POST"), 0u);  // made here, sent only with the score
 
     SC_Score* score = nullptr;
     ASSERT_EQ(SC_Score_New(&score), SC_OK);
@@ -328,12 +345,14 @@ TEST_F(RequestsTest, CreatedChallengeKeepsItsWagerAndIsSent) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.begin().value()["context"]["wager"], "25l");
 
+    EXPECT_EQ(requestsTo("challenges", "POST"), 1u);
+
     bridge->loadOpenChallenges();  // an open one of our own is not ours to play
     ASSERT_TRUE(bothHeard("open"));
-    EXPECT_GE(first->listCount, 0);
-    bridge->loadChallengeHistory();
+    EXPECT_EQ(first->listCount, 0);
+    bridge->loadChallengeHistory();  // but it is in our history
     ASSERT_TRUE(bothHeard("history"));
-    EXPECT_GE(first->listCount, 0);
+    EXPECT_EQ(first->listCount, 1);
 }
 
 
