@@ -95,7 +95,8 @@ PlayerScoreLabel* PlayerScoreLabel::labelWithPlayerStrokesScoreWinner(const char
         if (CCLabelTTF* quit = ttf("Quit")) place(quit);
     } else {
         char text[32];
-        snprintf(text, sizeof text, "%lu ", strokes);
+        // A total below zero comes as its bit pattern; it is shown as the signed number it is.
+        snprintf(text, sizeof text, "%ld ", static_cast<long>(strokes));
         if (CCLabelTTF* strokesLabel = ttf(text)) place(strokesLabel);
         snprintf(text, sizeof text, "(%+i)", score);
         if (CCLabelTTF* scoreLabel = ttf(text)) {
@@ -215,10 +216,13 @@ bool SocialChallengeSummarySprite::initWithChallenge(SC_Challenge* c) {
 
     if (SC_Challenge_IsComplete(c)) {
         double raw = resultOf(SC_Challenge_GetContestantScore(c));
-        unsigned long strokes = raw >= 4294967295.0 ? 0xFFFFFFFFul : raw > 0 ? static_cast<unsigned long>(raw) : 0;
+        // The forfeit mark shows "Quit"; any other total, also one below zero, as it is.
+        unsigned long strokes = raw >= 4294967295.0 ? 0xFFFFFFFFul
+                                : raw > -2147483648.0 ? static_cast<unsigned long>(static_cast<long>(raw))
+                                                      : 0;
         std::string contestantName = playerName(contestant);
         contestantLine = PlayerScoreLabel::labelWithPlayerStrokesScoreWinner(
-            contestantName.c_str(), strokes, static_cast<int>(strokes) - par, sameUser(contestant, winner));
+            contestantName.c_str(), strokes, static_cast<int>(static_cast<long>(strokes)) - par, sameUser(contestant, winner));
         if (contestantLine) {
             // Counted with the frame it has when added, before it takes its place below.
             addChild(contestantLine);
