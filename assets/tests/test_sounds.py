@@ -12,6 +12,7 @@ import unittest
 
 import numpy as np
 from scipy import ndimage
+from scipy.signal import windows
 
 import testlib
 from testlib import common, res
@@ -97,7 +98,7 @@ class Meter(unittest.TestCase):
         self.assertTrue(loudness.has_release(np.concatenate([decaying, pad]), rate), "a struck sound")
 
 
-class Envelopes(unittest.TestCase):
+class Synth(unittest.TestCase):
     def test_every_note_ends_on_a_smooth_release(self):
         cases = [  # hold, attack, decay, sustain, release
             (0.2, 0.005, 0.0, 1.0, 0.03),
@@ -113,6 +114,28 @@ class Envelopes(unittest.TestCase):
                 # no step larger than a raised-cosine fade over the shortest ramp allows
                 ramp = max(2, synth.samples(min(attack, release)))
                 self.assertLess(np.max(np.abs(np.diff(e))), 1.6 / ramp + 1e-9)
+
+
+    def test_square_saw_and_triangle_do_not_alias(self):
+        # harmonics past half the sample rate would fold back between the real ones
+        n = synth.RATE
+        f = 1234.5
+        window = windows.blackmanharris(n)
+        freqs = np.fft.rfftfreq(n, 1 / synth.RATE)
+        harmonic = np.zeros(freqs.size, dtype=bool)
+        for k in range(1, int(synth.NYQUIST / f) + 1):
+            harmonic |= np.abs(freqs - k * f) <= 6
+        for kind in ("square", "saw", "tri"):
+            for glide in (None, 3 * f):
+                with self.subTest(kind=kind, glide=glide):
+                    x = synth.osc(kind, f, n, f_end=glide)
+                    power = np.abs(np.fft.rfft(x * window)) ** 2
+                    if glide is None:
+                        stray = power[~harmonic].sum() / power.sum()
+                        self.assertLess(stray, 1e-7)
+                    else:
+                        # a rising tone sweeps up: nothing may come back down below its start
+                        self.assertLess(power[freqs < 0.9 * f].sum() / power.sum(), 1e-7)
 
 
 class Sounds(unittest.TestCase):

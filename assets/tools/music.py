@@ -486,6 +486,10 @@ def _drum(kind, rng):
     if kind == "tom":
         n = samples(0.3)
         return apply_release(synth.additive(160, n, np.array([1.0, 0.4, 0.2]), f_end=110) * decay_env(n, 12), 0.02)
+    if kind == "crash":
+        n = samples(1.4)
+        wash = synth.noise(1.4, rng, band=(3500, 10000)) * decay_env(n, 3.2, 0.002)
+        return apply_release(wash, 0.1)
     if kind == "shaker":
         n = samples(0.07)
         return apply_release(synth.noise(0.07, rng, band=(4000, 10000)) * decay_env(n, 45, 0.008), 0.01)
@@ -495,13 +499,14 @@ def _drum(kind, rng):
     raise ValueError(kind)
 
 
-DRUM_GAIN = {"kick": 1.0, "snare": 0.8, "hat": 0.8, "openhat": 0.5, "tom": 0.7, "shaker": 0.7, "rim": 0.5}
+DRUM_GAIN = {"crash": 0.35, "kick": 1.0, "snare": 0.8, "hat": 0.8, "openhat": 0.5, "tom": 0.7, "shaker": 0.7, "rim": 0.5}
 # the balance of the parts: RMS of each part's loop in dB (the mix is levelled afterwards)
 PART_LEVEL = {"lead": -17.0, "pad": -21.0, "bass": -19.0, "arp": -26.0, "drums": -18.0}
 
 
 def _drum_hits(score):
-    """(seconds, kind, velocity) of every drum hit, with a fill closing each section."""
+    """(seconds, kind, velocity) of every drum hit: a cymbal opens each section, a
+    fill closes it, and the B section lifts with a shaker or open hat on the off-beats."""
     style = score.style
     pat = DRUMS[style["drums"]]
     swing = pat.get("swing", 0.0)
@@ -509,7 +514,15 @@ def _drum_hits(score):
     hits = []
     ends = {b0 + n - 1 for _, b0, n in score.sections}
     fill_kind = "tom" if "tom" in pat else ("rim" if "rim" in pat else "snare")
+    starts = {b0: label for label, b0, _ in score.sections}
+    in_b = {b for label, b0, n in score.sections if label == "B" for b in range(b0, b0 + n)}
+    lift = "shaker" if "shaker" in pat else "openhat"
     for bar in range(score.bars):
+        if bar in starts:
+            hits.append((bar * 4 * beat, "crash", 1.0 if starts[bar] == "B" else 0.7))
+        if bar in in_b:
+            for i in (2, 6, 10, 14):
+                hits.append(((bar * 4 + i / 4.0 + (swing * 0.5 if swing else 0)) * beat, lift, 0.5))
         for kind, steps in pat.items():
             if kind in ("swing", "open"):
                 continue

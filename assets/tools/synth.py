@@ -179,7 +179,8 @@ def knock(rng, freqs, qs, gains, sec, click=0.002):
     out = np.zeros_like(exc)
     for f, q, g in zip(freqs, qs, gains):
         out += g * resonator(exc, f, q)
-    return out / (np.max(np.abs(out)) + 1e-12)
+    # the resonators ring on past `sec`: fade them out rather than cut them off
+    return apply_release(out / (np.max(np.abs(out)) + 1e-12), min(0.01, sec / 2))
 
 
 # --- mixing and levels -----------------------------------------------------------
