@@ -94,10 +94,17 @@ def synthesise(name):
     return np.concatenate([sig, np.zeros(synth.samples(PAD))])
 
 
-def level(name, sig, ceiling_db):
-    """A sound levelled to its class, its peaks limited to ceiling_db."""
+def level(name, sig, ceiling_db, offset=0.0):
+    """A sound levelled to its class (moved by `offset` LU), its peaks limited to ceiling_db."""
     goal, measure = target(name)
-    return synth.normalise(sig, goal, measure, ceiling_db, loop=name not in EFFECTS)
+    return synth.normalise(sig, goal + offset, measure, ceiling_db, loop=name not in EFFECTS)
+
+
+def measure(name, sig):
+    """(loudness in LUFS as its class is measured, oversampled peak in dBFS)."""
+    loop = name not in EFFECTS
+    meter = loudness.momentary_max if target(name)[1] == "momentary" else loudness.integrated
+    return meter(sig, RATE, loop=loop), loudness.true_peak_db(sig, loop=loop)
 
 
 def render(name):
@@ -131,21 +138,26 @@ def main():
         back = os.path.join(a.work, name[:-4] + "-decoded.wav")
         out = os.path.join(a.out, name)
         raw = synthesise(name)
-        # lossy coding moves peaks a little: limit harder until the decoded file
-        # stays under the ceiling between samples too
-        ceiling = CEILING_DB - 0.5
+        # lossy coding moves peaks and, for hiss, loudness a little: limit harder and
+        # correct the level until the decoded file is on target and under the ceiling
+        ceiling, offset, last_off = CEILING_DB - 0.5, 0.0, None
         for _ in range(8):
-            write_wav(wav, level(name, raw, ceiling))
+            write_wav(wav, level(name, raw, ceiling, offset))
             # a fixed stream serial per file keeps the output the same from build to build
             serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
             subprocess.run([a.oggenc, "-Q", "-q", "3", "-s", serial, "-o", out + ".tmp", wav],
                            check=True)
             subprocess.run([a.oggdec, "-Q", "-o", back, out + ".tmp"], check=True)
-            decoded, _ = loudness.read_wav(back)
-            over = loudness.true_peak_db(decoded, loop=name not in EFFECTS) - CEILING_DB
-            if over <= 0:
+            got, peak = measure(name, loudness.read_wav(back)[0])
+            off_target = target(name)[0] - got
+            # a short hit may not reach its level under the ceiling: then as near as it gets
+            stuck = last_off is not None and abs(off_target - last_off) < 0.2
+            if peak <= CEILING_DB and (abs(off_target) <= 0.5 or stuck):
                 break
-            ceiling -= over + 0.1
+            if peak > CEILING_DB:
+                ceiling -= peak - CEILING_DB + 0.1
+            offset += off_target
+            last_off = off_target
         else:
             sys.exit("make_sounds: %s keeps passing %.1f dBFS" % (name, CEILING_DB))
         os.replace(out + ".tmp", out)

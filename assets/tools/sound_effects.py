@@ -84,11 +84,11 @@ def effect(name, rng):
         return mix((0, burst(rng, 0.015, 300, high=2500), 1.0),
                    (0, knock(rng, (1150, 2650, 4100), (9, 12, 14), (1.0, 0.7, 0.4), 0.12) * decay_env(samples(0.12), 45), 0.9),
                    (0, thump(240, 170, 0.06, 60), 0.4),
-                   (0.02, burst(rng, 0.32, 9, band=(1400, 4200), attack=0.03), 0.4))
+                   (0.02, burst(rng, 0.3, 13, band=(1400, 4200), attack=0.03), 0.3))
     if name == "Put.ogg":
         # the putt: a short woody "tock"
-        body = knock(rng, (820, 1640, 2900), (30, 24, 20), (1.0, 0.4, 0.2), 0.26) * decay_env(samples(0.26), 15)
-        return mix((0, body, 1.0), (0, burst(rng, 0.008, 500, high=3000), 0.25), (0, thump(410, 380, 0.14, 30), 0.4))
+        body = knock(rng, (820, 1640, 2900), (70, 45, 30), (1.0, 0.4, 0.2), 0.22) * decay_env(samples(0.22), 12)
+        return mix((0, body, 1.0), (0, burst(rng, 0.008, 500, high=3000), 0.25), (0, thump(410, 380, 0.1, 40), 0.4))
     if name == "BallHole.ogg":
         # the ball drops into the cup, rattles round it and settles
         parts = []
@@ -109,8 +109,8 @@ def effect(name, rng):
                    (0, thump(180, 140, 0.07, 50), 0.35))
     if name == "Ground.ogg":
         # a hard landing: a thud with its body in the low mids, turf on top
-        return mix((0, thump(230, 130, 0.16, 22, harm=(1.0, 0.6, 0.3, 0.15)), 1.0),
-                   (0, burst(rng, 0.12, 35, band=(180, 900)), 0.7),
+        return mix((0, thump(230, 130, 0.2, 15, harm=(1.0, 0.6, 0.3, 0.15)), 1.0),
+                   (0, burst(rng, 0.18, 22, band=(180, 900)), 0.7),
                    (0, burst(rng, 0.05, 70, band=(1500, 5000)), 0.3))
     if name == "Water.ogg":
         # a splash: a bright burst of spray, then water closing over the ball and bubbles
@@ -141,7 +141,7 @@ def effect(name, rng):
         # the sticky shot: a duller hit with a wet smack
         return mix((0, burst(rng, 0.02, 200, band=(1500, 5000)), 0.8),
                    (0, knock(rng, (700, 1400), (6, 8), (1.0, 0.5), 0.1) * decay_env(samples(0.1), 40), 0.8),
-                   (0.02, _squelch(rng, 0.22), 0.7))
+                   (0.02, _squelch(rng, 0.3), 1.0))
     if name == "StickyHitTarget.ogg":
         # the sticky ball sticks: a squelch and a soft thud
         return mix((0, _squelch(rng, 0.28), 1.0), (0, thump(200, 140, 0.12, 30), 0.5))

@@ -214,12 +214,23 @@ def limit(x, ceiling_db=-1.5, lookahead=0.0015, loop=False):
 
 def normalise(x, target, measure="momentary", ceiling_db=-1.5, loop=False):
     """Scales a sound to a loudness target (LUFS), limiting peaks that would pass
-    the ceiling; a few rounds because limiting takes a little loudness away."""
+    the ceiling. Limiting takes some loudness away, more the harder it works, so
+    the gain is found by the secant method on the limited result."""
     meter = loudness.momentary_max if measure == "momentary" else loudness.integrated
-    for _ in range(10):
-        now = meter(x, RATE, loop=loop)
-        x = x * 10 ** ((target - now) / 20)
-        x = limit(x, ceiling_db, loop=loop)
-        if abs(meter(x, RATE, loop=loop) - target) < 0.3:
+
+    def attempt(gain_db):
+        y = limit(x * 10 ** (gain_db / 20), ceiling_db, loop=loop)
+        return y, meter(y, RATE, loop=loop)
+
+    g0 = target - meter(x, RATE, loop=loop)
+    y, got = attempt(g0)
+    g1 = g0 + (target - got)
+    for _ in range(12):
+        if abs(got - target) < 0.1:
             break
-    return x
+        y1, got1 = attempt(g1)
+        slope = (got1 - got) / (g1 - g0) if g1 != g0 else 1.0
+        g0, y, got = g1, y1, got1
+        g1 = g1 + (target - got1) / max(slope, 0.05)
+        g1 = min(g1, g0 + 12.0)
+    return y
