@@ -8,6 +8,7 @@
 #include "CCLabelTTF.h"
 #include "CCSpriteFrameCache.h"
 #include "CCTextureCache.h"
+#include "CCUserDefault.h"
 #include "CoursePackSelectScene.h"
 #include "CurrencyController.h"
 #include "DataController.h"
@@ -446,10 +447,10 @@ TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
             std::string id = "u" + std::to_string(900 + i);
             s.users[id] = nlohmann::json{{"id", id}, {"login", "golfer" + std::to_string(i)}};
             rows.push_back(nlohmann::json{{"id", "s" + id}, {"user_id", id}, {"device_id", ""},
-                                          {"result", 100.0 - i}, {"minor_result", 0.0}, {"level", 1},
+                                          {"result", i - 30.0}, {"minor_result", 0.0}, {"level", 1},
                                           {"mode", 0}, {"context", nlohmann::json::object()}});
         }
-        rows.push_back(nlohmann::json{{"id", "smine"}, {"user_id", me}, {"device_id", ""}, {"result", 1.0},
+        rows.push_back(nlohmann::json{{"id", "smine"}, {"user_id", me}, {"device_id", ""}, {"result", 10.0},
                                       {"minor_result", 0.0}, {"level", 1}, {"mode", 0},
                                       {"context", nlohmann::json::object()}});
     });
@@ -462,7 +463,7 @@ TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
     EXPECT_TRUE(board->getNextButton()->getIsVisible());
     EXPECT_FALSE(board->getPrevButton()->getIsVisible());
     EXPECT_FALSE(board->getSpinner()->getIsVisible());
-    // The best result on top.
+    // The best (lowest) tour on top.
     auto topNames = ct::findNodesOfClass<CCLabelTTF>(static_cast<CCNode*>(board->getItems()->objectAtIndex(19)));
     ASSERT_FALSE(topNames.empty());
     EXPECT_STREQ(topNames[0]->getString(), "golfer0");
@@ -473,7 +474,7 @@ TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
     EXPECT_EQ(SC_ScoreList_GetScoresCount(board->getScores()), 5u);
     EXPECT_FALSE(board->getNextButton()->getIsVisible());
     EXPECT_TRUE(board->getPrevButton()->getIsVisible());
-    // The player's own row (the last one, the lowest result) offers neither button.
+    // The player's own row (the last one, the worst tour) offers neither button.
     auto ownButtons = ct::findNodesOfClass<MenuItemSprite>(static_cast<CCNode*>(board->getItems()->objectAtIndex(0)));
     ASSERT_EQ(ownButtons.size(), 2u);
     EXPECT_FALSE(ownButtons[0]->getIsEnabled());
@@ -482,6 +483,63 @@ TEST_F(OnlineFlowsTest, LeaderboardShowsTheServicesScoresPageByPage) {
     for (auto& r : emulator->requests())
         if (r.channel.find("scores") != std::string::npos && r.message["data"].contains("mode"))
             EXPECT_EQ(r.message["data"]["mode"].get<int>(), 0);
+}
+
+// Three players on one pack's board, ranked as golf is: the lowest tour on top, one row each,
+// and the player's own improvement replaces the older tour.
+TEST_F(OnlineFlowsTest, LeaderboardRanksTheLowestTourFirstWithOneRowPerPlayer) {
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        nlohmann::json& rows = s.family("scores");
+        rows = nlohmann::json::array();
+        const std::pair<const char*, double> others[] = {{"annie", 2.0}, {"cathy", -3.0}};
+        for (const auto& [login, result] : others) {
+            std::string id = std::string("u-") + login;
+            s.users[id] = nlohmann::json{{"id", id}, {"login", login}};
+            rows.push_back(nlohmann::json{{"id", "s" + id}, {"user_id", id}, {"device_id", ""}, {"result", result},
+                                          {"minor_result", 0.0}, {"level", 1}, {"mode", 0},
+                                          {"context", nlohmann::json::object()}});
+        }
+    });
+    const std::string mine = "player" + me.substr(1);
+    // (login, result) of the board's rows, top first; the top label of the screen's list.
+    auto shown = [&](SocialLeaderboardLayer* board) {
+        std::vector<std::pair<std::string, double>> rows;
+        SC_ScoreList* list = board->getScores();
+        for (unsigned i = 0; list && i < SC_ScoreList_GetScoresCount(list); ++i) {
+            SC_Score* score = SC_ScoreList_GetScore(list, i);
+            rows.emplace_back(SC_String_GetData(SC_User_GetLogin(SC_Score_GetUser(score))), SC_Score_GetResult(score));
+        }
+        return rows;
+    };
+    auto topLabel = [&](SocialLeaderboardLayer* board) {
+        unsigned count = board->getItems()->count();
+        if (count == 0) return std::string();
+        auto names = ct::findNodesOfClass<CCLabelTTF>(static_cast<CCNode*>(board->getItems()->objectAtIndex(count - 1)));
+        return names.empty() ? std::string() : std::string(names[0]->getString());
+    };
+    struct Round {
+        const char* stored;  // the course total of the pack's first course (par 30)
+        std::vector<std::pair<std::string, double>> board;
+    };
+    const Round rounds[] = {
+        {"33", {{"cathy", -3.0}, {"annie", 2.0}, {mine, 3.0}}},   // +3: last
+        {"28", {{"cathy", -3.0}, {mine, -2.0}, {"annie", 2.0}}},  // -2: the improvement shows
+        {"31", {{"cathy", -3.0}, {mine, -2.0}, {"annie", 2.0}}},  // +1 later: the best tour stays
+        {"26", {{mine, -4.0}, {"cathy", -3.0}, {"annie", 2.0}}},  // -4: on top
+    };
+    for (const Round& round : rounds) {
+        CCUserDefault::sharedUserDefault()->setStringForKey("World1Score", round.stored);
+        size_t before = requestsTo("scores", "POST");
+        bridge->saveScore(1, 0);
+        ASSERT_TRUE(pumpUntil([&] { return bridge->getPendingScore() == nullptr; })) << round.stored;
+        ASSERT_EQ(requestsTo("scores", "POST"), before + 1);
+        SocialLeaderboardLayer* board = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openBoard(0, "Tour 1", &board));
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return board->getScores() != nullptr; }));
+        EXPECT_EQ(shown(board), round.board) << round.stored;
+        EXPECT_EQ(topLabel(board), round.board.front().first) << round.stored;
+    }
 }
 
 TEST_F(OnlineFlowsTest, ProfileSavesThroughTheServiceAndShowsItsVerdict) {

@@ -62,6 +62,15 @@ bool EmulatorConfig::fromSettings(const SettingsMap& settings, std::string* erro
         if (error) *error = "setting 'body_key' must be 16 characters";
         return false;
     }
+    auto order = settings.find("score_order");
+    if (order != settings.end() && !order->second.empty()) {
+        if (order->second == "ascending") scoreOrder = ScoreOrder::LowestFirst;
+        else if (order->second == "descending") scoreOrder = ScoreOrder::HighestFirst;
+        else {
+            if (error) *error = "setting 'score_order' must be ascending or descending";
+            return false;
+        }
+    }
     return true;
 }
 

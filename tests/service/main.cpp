@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
     config.port = port;
 
     ruvu::service::Emulator emulator(config);
-    // Every service family the game's client speaks to.
-    ruvu::service::addUsersFamily(emulator);
+    // Every service family the game's client speaks to. The first family whose route matches a
+    // channel answers it, so the families with the longer fixed routes go first.
+    ruvu::service::addActivitiesFamily(emulator);
+    ruvu::service::addMessagesFamily(emulator);
+    ruvu::service::addRankingsFamily(emulator);
     ruvu::service::addScoresFamily(emulator);
     ruvu::service::addAwardsFamily(emulator);
     ruvu::service::addChallengesFamily(emulator);
-    ruvu::service::addRankingsFamily(emulator);
     ruvu::service::addGamesFamily(emulator);
-    ruvu::service::addActivitiesFamily(emulator);
-    ruvu::service::addMessagesFamily(emulator);
+    ruvu::service::addUsersFamily(emulator);
     if (!emulator.start()) {
         std::fprintf(stderr, "ruvu-service: %s\n", emulator.error().c_str());
         return 1;

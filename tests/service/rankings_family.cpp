@@ -39,13 +39,14 @@ FamilyResult rank(FamilyCall& call) {
             if (!only.empty() && !only.count(row["user_id"].get<std::string>())) continue;
             rows.push_back(row);
         }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const json& a, const json& b) { return a["result"].get<double>() > b["result"].get<double>(); });
+    std::stable_sort(rows.begin(), rows.end(), [&](const json& a, const json& b) {
+        return call.config.ranksAbove(a["result"].get<double>(), b["result"].get<double>());
+    });
     const int total = static_cast<int>(rows.size());
     if (forScore) {
         double result = data["score"].value("result", 0.0);
         int better = static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const json& r) {
-            return r["result"].get<double>() > result;
+            return call.config.ranksAbove(r["result"].get<double>(), result);
         }));
         return {"200", json::array({json{{"ranking", {{"rank", better + 1}, {"total", total}}}}})};
     }

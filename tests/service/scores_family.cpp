@@ -30,11 +30,16 @@ FamilyResult submit(FamilyCall& call) {
     int mode = in.value("mode", 0);
     int level = in.value("level", -1);
     double result = in["result"].get<double>();
+    // One row per player and mode, whatever course the submission names: the player's best
+    // result stays, with the course and the details it was made with.
     for (json& row : rows) {
-        if (row["user_id"] == call.client.userId && row["mode"] == mode && row["level"] == level) {
-            if (result > row["result"].get<double>()) {
+        if (row["user_id"] == call.client.userId && row["mode"] == mode) {
+            if (call.config.ranksAbove(result, row["result"].get<double>())) {
                 row["result"] = result;
                 row["minor_result"] = in.value("minor_result", 0.0);
+                row["level"] = level;
+                row["device_id"] = in.value("device_id", "");
+                if (in.contains("context") && in["context"].is_object()) row["context"] = in["context"];
             }
             json out = row;
             out["user"] = userSummary(s, call.client.userId);
@@ -82,8 +87,9 @@ FamilyResult load(FamilyCall& call) {
             picked.push_back(row);
         }
     }
-    std::stable_sort(picked.begin(), picked.end(),
-                     [](const json& a, const json& b) { return a["result"].get<double>() > b["result"].get<double>(); });
+    std::stable_sort(picked.begin(), picked.end(), [&](const json& a, const json& b) {
+        return call.config.ranksAbove(a["result"].get<double>(), b["result"].get<double>());
+    });
     json out = json::array();
     for (size_t i = static_cast<size_t>(offset); i < picked.size() && out.size() < static_cast<size_t>(perPage); ++i) {
         json row = picked[i];

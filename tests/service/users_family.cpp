@@ -143,6 +143,24 @@ FamilyResult buddies(FamilyCall& call) {
     return {"405", errorData(405, "not here")};
 }
 
+// A user's buddies who play a game: the user with those buddies (at most the search limit).
+FamilyResult gameBuddies(FamilyCall& call) {
+    ServiceState& s = call.state;
+    std::string uid = call.match[1].str();
+    if (call.match[2].str() != call.config.gameId) return {"404", errorData(404, "unknown game")};
+    if (!s.users.count(uid)) return {"404", errorData(404, "unknown user")};
+    int limit = call.data.is_object() ? call.data.value("limit", 25) : 25;
+    json u = publicUser(s.users[uid]);
+    json list = json::array();
+    for (const json& b : buddiesOf(s, uid)) {
+        auto buddy = s.users.find(b.get<std::string>());
+        if (buddy == s.users.end() || static_cast<int>(list.size()) >= limit) continue;
+        list.push_back(publicUser(buddy->second));
+    }
+    u["buddies"] = list;
+    return {"200", json{{"user", u}}};
+}
+
 // A user search: the conditions filter, login orders; more matches than the limit give their number.
 FamilyResult searchUsers(FamilyCall& call) {
     ServiceState& s = call.state;
@@ -187,8 +205,11 @@ FamilyResult needSession(FamilyCall& call, FamilyResult (*handler)(FamilyCall&))
 void addUsersFamily(Emulator& emulator) {
     emulator.addFamily("/service/games/([^/]+)/users/([^/]+)(|/detail|/context)", {"GET", "PUT", "POST"},
                        [](FamilyCall& call) { return needSession(call, gameUser); });
-    emulator.addFamily("/service/users/([^/]+)/buddies(?:/([^/]+))?", {"GET", "POST", "DELETE"},
+    // A buddy's identifier never reads as the buddies' activity feed.
+    emulator.addFamily("/service/users/([^/]+)/buddies(?:/(?!last_activities$)([^/]+))?", {"GET", "POST", "DELETE"},
                        [](FamilyCall& call) { return needSession(call, buddies); });
+    emulator.addFamily("/service/users/([^/]+)/games/([^/]+)/buddies", {"GET"},
+                       [](FamilyCall& call) { return needSession(call, gameBuddies); });
     emulator.addFamily("/service(?:/games/([^/]+))?/users", {"GET"},
                        [](FamilyCall& call) { return needSession(call, searchUsers); });
 }

@@ -22,11 +22,11 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         ASSERT_EQ(SC_Client_CreateRankingController(client, &ranking, scmodel::onComplete, &completion), SC_OK);
-        // Four players in mode 0 and one in mode 1.
+        // Four players in mode 0 (the lowest result ranks first) and one in mode 1.
         emulator->withState([](ServiceState& s) {
             json rows = json::array();
             const char* users[] = {"u-a", "u-b", "u-c", "u-d"};
-            double results[] = {40.0, 30.0, 20.0, 10.0};
+            double results[] = {10.0, 20.0, 30.0, 40.0}; // lowest first
             for (int i = 0; i < 4; ++i)
                 rows.push_back({{"id", "s" + std::to_string(i)}, {"user_id", users[i]}, {"result", results[i]},
                                 {"minor_result", 0.0}, {"level", 2}, {"mode", 0}, {"device_id", "d"},
@@ -61,7 +61,7 @@ TEST_F(RankingsTest, AUsersRankOnANewController) {
     SC_Score* score = SC_RankingController_GetScore(ranking);
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(std::string(SC_String_GetData(SC_Score_GetIdentifier(score))), "s2");
-    EXPECT_DOUBLE_EQ(SC_Score_GetResult(score), 20.0);
+    EXPECT_DOUBLE_EQ(SC_Score_GetResult(score), 30.0);
 
     // Another mode, and the search definition once a filter is set.
     SC_RankingController_SetTimeInterval(ranking, 2);

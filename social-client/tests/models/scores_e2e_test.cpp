@@ -42,7 +42,7 @@ protected:
         SC_ScoreController_Release(submitter);
     }
 
-    // Leaderboard rows of other players, best first: results 1000, 990, ...
+    // Leaderboard rows of other players, best (lowest) first: results 0, 10, ...
     void seedRows(int count, int mode = 0) {
         emulator->withState([&](ruvu::service::ServiceState& s) {
             json& rows = s.family("scores");
@@ -51,7 +51,7 @@ protected:
                 std::string uid = "o" + std::to_string(i + 1);
                 s.users[uid] = json{{"id", uid}, {"login", "other" + std::to_string(i + 1)}, {"state", "active"}};
                 rows.push_back(json{{"id", "r" + std::to_string(i + 1)}, {"user_id", uid}, {"device_id", "dx"},
-                                    {"result", 1000.0 - 10.0 * i}, {"minor_result", 0.0}, {"level", 1},
+                                    {"result", 10.0 * i}, {"minor_result", 0.0}, {"level", 1},
                                     {"mode", mode}, {"context", json::object()}});
             }
         });

@@ -1,5 +1,6 @@
 // The service emulator on its own, driven with plain libcurl: the checks it makes of every POST,
 // the handshake, device registration and session, and the scripted faults.
+#include "raw_client.h"
 #include "ruvu_service/emulator.h"
 
 #include <curl/curl.h>
@@ -24,15 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string certDir() {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/ruvu-service-test-XXXXXX";
-        std::string d = mkdtemp(pattern);
-        if (!makeTestCertificates(d)) ADD_FAILURE() << "certificates not made";
-        return d;
-    }();
-    return dir;
-}
+using rawclient::certDir;
 
 // Waits until done() holds; false when it still does not after a time no loaded machine reaches.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
@@ -109,13 +102,7 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 class EmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.basicUser = "user0123456789abcdef0123456789ab";
-        config.basicPassword = "pass0123456789abcdef0123456789ab";
-        config.bodyKey = "Ab3dEf7hIj1lMn5p";
-        config.gameId = "00000000-1111-2222-3333-444444444444";
-        config.gameSecret = std::string(56, 'S');
-        config.certFile = certDir() + "/server.pem";
-        config.keyFile = certDir() + "/server.key";
+        config = rawclient::testConfig();
         emulator = std::make_unique<Emulator>(config);
         ASSERT_TRUE(emulator->start()) << emulator->error();
     }

@@ -1,5 +1,7 @@
 // scripts/local-service with the built ruvu-service: certificates and secrets are made once, the
-// service answers on the endpoint written into the settings, and a second call changes nothing.
+// service answers on the endpoint written into the settings, and a second call changes nothing;
+// the program answers one request of every family it serves.
+#include "raw_client.h"
 #include "ruvu_service/emulator.h"
 
 #include <curl/curl.h>
@@ -43,12 +45,7 @@ bool alive(pid_t id) {
     return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
 }
 
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
-TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
+TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersEveryFamily) {
     char pattern[] = "/tmp/ruvu-local-service-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::string command = "'" RUVU_SOURCE_ROOT "/scripts/local-service' '" + dir + "/run' '" RUVU_SERVICE_BINARY "' 2>/dev/null";
@@ -72,6 +69,7 @@ TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
     EXPECT_EQ(settings["game_id"].size(), 36u);
     EXPECT_EQ(settings["game_secret"].size(), 56u);
     EXPECT_EQ(settings["ca_file"], dir + "/run/service/certs/ca.pem");
+    EXPECT_EQ(settings["score_order"], "ascending"); // a golf score: the lowest leads
     std::string endpoint = settings["endpoint"];
     EXPECT_EQ(endpoint.rfind("https://127.0.0.1:", 0), 0u);
     EXPECT_EQ(endpoint.find(":0/"), std::string::npos);
@@ -85,32 +83,58 @@ TEST(LocalServiceTest, StartsOnceWithFreshSecretsAndAnswersTheHandshake) {
     EXPECT_EQ(readFile(dir + "/run/service/pid"), pid);
     EXPECT_EQ(readFile(settingsPath), before);
 
-    nlohmann::json handshake = nlohmann::json::array(
-        {{{"channel", "/meta/handshake"},
-          {"supportedConnectionTypes", {"request-response"}},
-          {"version", "1.0"},
-          {"ext", {{"api", {{"version", 3}}}, {"game", {{"version", "1.0"}, {"id", settings["game_id"]}, {"secret", settings["game_secret"]}}}}}}});
-    std::string body = ruvu::service::encryptBody(settings["body_key"], handshake.dump());
-    std::string reply;
-    long status = 0;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, endpoint.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, settings["ca_file"].c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, settings["basic_user"].c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, settings["basic_password"].c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
-    EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    EXPECT_EQ(status, 200);
-    std::string text;
-    ASSERT_TRUE(ruvu::service::decryptBody(settings["body_key"], reply, text));
-    nlohmann::json answer = nlohmann::json::parse(text);
-    EXPECT_EQ(answer[0]["successful"], true);
+    rawclient::RawClient client;
+    client.endpoint = endpoint;
+    client.caFile = settings["ca_file"];
+    client.basicUser = settings["basic_user"];
+    client.basicPassword = settings["basic_password"];
+    client.bodyKey = settings["body_key"];
+    client.gameId = settings["game_id"];
+    client.gameSecret = settings["game_secret"];
+    ASSERT_TRUE(client.handshake());
+
+    // Then one message of every family, each answered by that family (never "no such
+    // channel", 404, nor "not here", 405), with the status it gives.
+    const std::string game = "/service/games/" + settings["game_id"];
+    std::string me = client.signIn("route-test");
+    ASSERT_FALSE(me.empty());
+    const std::string user = "/service/users/" + me;
+    nlohmann::json search{{"name", "UserLoginSearch"}, {"definition", {{"search", {{"conditions", nlohmann::json::object()}}}}}};
+    nlohmann::json score{{"result", -3.0}, {"level", 2}, {"mode", 1}, {"minor_result", 0.0}, {"context", nlohmann::json::object()}};
+    struct Route {
+        std::string channel, method;
+        nlohmann::json data;
+        std::string expected;
+    } routes[] = {
+        {"/service/device", "GET", {{"uuid", "route-test"}, {"system", "x"}}, "200"},
+        {game + "/users/" + me, "GET", nullptr, "200"},
+        {game + "/users/" + me + "/detail", "GET", nullptr, "200"},
+        {game + "/users/" + me + "/context", "GET", nullptr, "200"},
+        {user + "/buddies", "GET", nullptr, "200"},
+        {"/service/users", "GET", {{"search_list", search}, {"limit", 25}}, "200"},
+        {game + "/users", "GET", {{"search_list", search}, {"limit", 25}}, "200"},
+        {user + "/games/" + settings["game_id"] + "/buddies", "GET",
+         {{"search_list", {{"name", "UserGameBuddiesSearch"}, {"definition", {{"search", nlohmann::json::object()}}}}},
+          {"limit", 25}}, "200"},
+        {game + "/scores", "POST", {{"score", score}}, "201"},
+        {game + "/scores", "GET", {{"per_page", 11}, {"offset", 0}, {"search_list_id", "l"}}, "200"},
+        {game + "/scores/rankings", "GET", {{"user_id", me}, {"mode", 1}, {"search_list_id", "l"}}, "200"},
+        {game + "/achievements", "GET", {{"achievement", {{"achievable_list_id", "a"}}}, {"user_id", me}}, "200"},
+        {game + "/challenges", "GET", {{"search_list_id", "#open"}, {"user_id", me}}, "200"},
+        {"/service/games/", "GET", {{"per_page", 5}, {"offset", 0}}, "200"},
+        {user + "/games", "GET", {{"per_page", 5}, {"offset", 0}}, "200"},
+        {"/service/activities", "GET", nullptr, "200"},
+        {game + "/activities", "GET", nullptr, "200"},
+        {user + "/activities", "GET", nullptr, "200"},
+        {user + "/buddies/last_activities", "GET", nullptr, "200"},
+        {game + "/users/" + me + "/message", "POST",
+         {{"message", {{"target", {{"type", "user"}, {"id", me}}}, {"text", "hi"}}}}, "201"},
+    };
+    for (const Route& route : routes) {
+        nlohmann::json reply = client.send(route.channel, route.method, route.data);
+        EXPECT_EQ(rawclient::RawClient::status(reply), route.expected) << route.method << " " << route.channel << ": " << reply.dump();
+    }
+    EXPECT_EQ(rawclient::RawClient::status(client.send("/service/nowhere", "GET", nullptr)), "404"); // and no route answers everything
 
     // Stop the service this test started.
     pid_t id = static_cast<pid_t>(std::stol(pid));

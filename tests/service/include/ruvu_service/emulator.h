@@ -47,10 +47,19 @@ struct EmulatorConfig {
     std::string keyFile;
     int port = 0;             // 0: any free port
     int initialBalance = 1000;
+    // How the game's leaderboards rank results: lowest first (a golf score: strokes against par)
+    // or highest first. It decides which row leads and which result a player keeps.
+    enum class ScoreOrder { LowestFirst, HighestFirst };
+    ScoreOrder scoreOrder = ScoreOrder::LowestFirst;
 
     // Fills the fields from the settings keys basic_user, basic_password, body_key, game_id and
-    // game_secret. False with a reason when one is missing or the key is not 16 bytes.
+    // game_secret, and score_order ("ascending", the default, or "descending") when given. False
+    // with a reason when one is missing or invalid, or the key is not 16 bytes.
     bool fromSettings(const SettingsMap& settings, std::string* error = nullptr);
+    // True when result a ranks above result b in this game's leaderboards.
+    bool ranksAbove(double a, double b) const {
+        return scoreOrder == ScoreOrder::LowestFirst ? a < b : a > b;
+    }
 };
 
 // One POST as it arrived and as it was answered.

@@ -10,6 +10,8 @@
 //   GET    /service/users/<uid>/buddies                -> 200 {"user": U with "buddies": [U...]}
 //   POST   /service/users/<uid>/buddies {"buddyhood"}  -> 201 {"user": U(buddy)}
 //   DELETE /service/users/<uid>/buddies/<bid>          -> 200 {"user": U}
+//   GET    /service/users/<uid>/games/<gid>/buddies {"search_list", "limit"} -> 200 {"user": U with
+//          "buddies": [U...]}: the buddies of uid who play the game (at most "limit" of them)
 //   GET    /service[/games/<gid>]/users {"search_list": {"name", "definition": {"search"}},
 //          "limit", "offset"?} -> 200 [{"user": U}, ...] ordered by login, or {"users_count": n}
 //          when more than the limit match
