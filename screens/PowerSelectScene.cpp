@@ -16,6 +16,7 @@
 
 #ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
+#include "TipLayer.h"
 #endif
 
 using namespace cocos2d;
@@ -190,7 +191,18 @@ bool PowerSelectLayer::init() {
     tick(0);
     snapToPosition();
     list.markHome();
-    // The bag's tip (tip 7) is shown by the tips of course play once they exist.
+#ifdef RUVU_HAVE_GAMESTATE
+    // The bag's tip (buying power-ups in a round) until the player has passed it once.
+    if (!DataController::hasPassedTip(7)) {
+        TipLayer* tip = new TipLayer();
+        if (tip->initWithTip(7)) {
+            tip->autorelease();
+            addChild(tip);
+        } else {
+            delete tip;
+        }
+    }
+#endif
     return true;
 }
 

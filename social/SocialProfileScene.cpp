@@ -178,3 +178,27 @@ void SocialProfileLayer::backButtonClicked(CCObject*) {
     screens::playClick();
     screens::fadeToNew<SocialScene>();
 }
+
+bool ImagePickerLayer::initWithPath(const char*) {
+    if (!CCLayer::init()) return false;
+    CCSize win = screens::winSize();
+    screens::addHomeBackground(this);
+    screens::addBackButton(this, this, menu_selector(ImagePickerLayer::backButtonClicked));
+    if (CCSprite* spinner = screens::addFrame(this, "Loader.png", ccp(0.5f, 0.5f), ccp(win.width / 2, win.height / 2)))
+        spin(spinner);
+    return true;
+}
+
+void ImagePickerLayer::backButtonClicked(CCObject*) {
+    screens::playClick();
+    removeFromParentAndCleanup(true);
+}
+
+int file_select(const struct dirent* entry) {
+    if (!entry) return 0;
+    const char* dot = std::strrchr(entry->d_name, '.');
+    if (!dot) return 0;
+    for (const char* ending : {".png", ".jpg", ".jpeg"})
+        if (std::strcmp(dot, ending) == 0) return 1;
+    return 0;
+}

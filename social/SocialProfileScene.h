@@ -2,6 +2,8 @@
 // saved to the service, the outcome shown in a message box.
 #pragma once
 
+#include <dirent.h>
+
 #include "CCLabelTTF.h"
 #include "CCLayer.h"
 #include "CCScene.h"
@@ -58,3 +60,15 @@ class SocialProfileScene : public cocos2d::CCScene {
 public:
     bool init() override;
 };
+
+// A screen for choosing a profile picture from a folder: the menu backdrop, a back button that
+// closes it and the spinner. Nothing opens it yet; the folder is not read.
+class ImagePickerLayer : public cocos2d::CCLayer {
+public:
+    bool initWithPath(const char* path);
+    void backButtonClicked(cocos2d::CCObject* sender);
+};
+
+// Folder-entry filter for the picker's listing: 1 for a name ending in ".png", ".jpg" or ".jpeg"
+// (the part from the last dot), 0 for ".", "..", names without a dot and any other ending.
+int file_select(const struct dirent* entry);

@@ -14,6 +14,7 @@
 #include "PracticeScene.h"
 #include "ScreenLayer.h"
 #include "ScreensTestSupport.h"
+#include "TipLayer.h"
 #include "WorldSelectScene.h"
 
 using namespace cocos2d;
@@ -244,6 +245,21 @@ TEST_F(BagAndHolesTest, BalanceLabelFollowsThePurse) {
     CurrencyController::saveBalance(123);
     frametest::stepFrames(1);
     EXPECT_EQ(std::string(bag->getBalanceLabel()->getString()), "123");
+}
+
+TEST_F(BagAndHolesTest, TheBagShowsItsTipUntilItHasBeenPassed) {
+    PowerSelectLayer* bag = bagOn(0);
+    auto tips = ct::findNodesOfClass<TipLayer>(bag);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0]->getTip(), 7);
+    EXPECT_EQ(tips[0]->getParent(), bag);
+    tips[0]->cancelClicked(nullptr);
+    frametest::runFor(0.3f);
+    EXPECT_TRUE(ct::findNodesOfClass<TipLayer>(bag).empty());
+    EXPECT_TRUE(DataController::hasPassedTip(7));
+
+    bag = bagOn(0);
+    EXPECT_TRUE(ct::findNodesOfClass<TipLayer>(bag).empty());
 }
 
 }  // namespace
