@@ -276,14 +276,21 @@ add("CenterButton.png", "frame", "hud", lambda: round_button(80, "teal", "target
 add("ClubButton.png", "frame", "hud", lambda: round_button(96, "orange", "club"))
 
 
+# The power-up picker: the display puts this frame's bottom edge low over the re-centre and club
+# buttons and lays the icons out in rows of two downward from near its top (four rows for the
+# seven power-ups), with the small "Get more" button 2.7 of its own height above the frame's
+# bottom. So the frame is tall and its lowest part, over the buttons, stays transparent.
+CLUB_BG_W, CLUB_BG_H, CLUB_BG_CLEAR = 260, 460, 92
+
+
 def club_background():
-    w, h = 260, 120
-    body, defs = panel(3, 3, w - 6, h - 6, "navy", r=24)
+    w, h = CLUB_BG_W, CLUB_BG_H
+    body, defs = panel(3, 3, w - 6, h - CLUB_BG_CLEAR - 3, "navy", r=24)
     return doc(w, h, body, defs)
 
 
 add("ClubBackground.png", "frame", "hud", club_background)
-add("GetMore.png", "frame", "hud", lambda: button(150, 56, "Get more", "gold", "plus"))
+add("GetMore.png", "frame", "hud", lambda: button(84, 40, "Get more", "gold", size=19))
 add("Infinity.png", "frame", "hud", lambda: doc(56, 32, path("M28,16 C20,4 6,4 6,16 C6,28 20,28 28,16 C36,4 50,4 50,16 "
                                                             "C50,28 36,28 28,16 Z", "none", INK, 8) +
                                                  path("M28,16 C20,4 6,4 6,16 C6,28 20,28 28,16 C36,4 50,4 50,16 C50,28 36,28 "
@@ -513,9 +520,12 @@ FILE_BUTTONS = [
     ("button-challengesm.png", 190, 60, "Challenge", "red", "swords"),
     ("button-accept.png", 200, 72, "Accept", "green", "check"),
     ("button-reject.png", 200, 72, "Reject", "red", "cross"),
-    ("button-sendchallenge.png", 340, 76, "Send challenge", "red", "envelope"),
-    ("button-anyone.png", 240, 76, "Anyone", "teal", "people"),
-    ("button-selectbuddy.png", 260, 76, "Select buddy", "blue", "person"),
+    # Challenge creation centres "Send Challenge to:" over the send button, which stands half its
+    # width from the right edge: a wide send button keeps those words on screen; the two choices
+    # below them (shown at 0.8, tinted when chosen) meet at that centre.
+    ("button-sendchallenge.png", 400, 76, "Send challenge", "red", "envelope"),
+    ("button-anyone.png", 230, 76, "Anyone", "white", "people"),
+    ("button-selectbuddy.png", 250, 76, "Select buddy", "white", "person"),
 ]
 for _name, _w, _h, _label, _col, _icon in FILE_BUTTONS:
     add(_name, "file", "buttons", (lambda w, h, l, c, i: lambda: button(w, h, l, c, i))(_w, _h, _label, _col, _icon))
@@ -991,14 +1001,15 @@ for _k in range(1, 6):
 
 
 def credits():
-    w, h = 900, 560
+    # shown at the display's smaller factor below the back button in the top left corner
+    w, h = 880, 430
     body, defs = panel(4, 4, w - 8, h - 8, "purple", r=40, sw=6)
-    body += text(w / 2, 90, "Ruvu Golf", 72, "#ffe27a")
-    y = 180
+    body += text(w / 2, 84, "Ruvu Golf", 64, "#ffe27a")
+    y = 160
     for ln in ("Made by the Ruvu Golf team", "Fonts: Comic Neue, Liberation Sans", "Physics: Box2D",
                "Art, sounds and music made for this game", "Thanks for playing!"):
-        body += text(w / 2, y, ln, 36, "#ffffff", INK, 3)
-        y += 70
+        body += text(w / 2, y, ln, 34, "#ffffff", INK, 3)
+        y += 56
     return doc(w, h, body, defs)
 
 

@@ -41,6 +41,16 @@ POWER_DESC = {
 }
 
 
+def two_lines(text):
+    """The bag writes a power-up's texts beside its icon, left of the buttons at the right edge:
+    longer texts go on two lines, broken at the space nearest the middle."""
+    if len(text) <= 28 or " " not in text:
+        return text
+    mid = len(text) / 2.0
+    cut = min((i for i, ch in enumerate(text) if ch == " "), key=lambda i: abs(i - mid))
+    return text[:cut] + "\n" + text[cut + 1:]
+
+
 def power_unlock(t, worlds):
     byn = {w.number: w for w in worlds}
     price = common.POWER_PRICES.get(t)
@@ -88,8 +98,8 @@ def strings_xml(worlds):
         entries.append((w.name_key, w.title))
     for t in common.POWER_TYPES:
         entries.append(("tvl_power_%s_name" % t, common.POWER_NAMES[t]))
-        entries.append(("tvl_power_%s_desc" % t, POWER_DESC[t]))
-        entries.append(("tvl_power_%s_unlock" % t, power_unlock(t, worlds)))
+        entries.append(("tvl_power_%s_desc" % t, two_lines(POWER_DESC[t])))
+        entries.append(("tvl_power_%s_unlock" % t, two_lines(power_unlock(t, worlds))))
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<resources>"]
     for k, v in entries:
         lines.append('    <string name="%s">%s</string>' % (k, escape(v)))

@@ -642,6 +642,7 @@ class ConfirmTest : public CourseEndTest {
 protected:
     // The bag centred on the power-up at list position i (1 is power type 1, the sticky ball).
     PowerSelectLayer* bagOn(int i) {
+        DataController::setHasPassedTip(7, true);  // the bag's own tip is not up
         show<PowerSelectScene>();
         PowerSelectLayer* bag = find<PowerSelectLayer>();
         SnapScrollList& list = bag->getList();

@@ -15,6 +15,8 @@
 #include "CCUserDefault.h"
 #include "ConfirmBuyPowerupLayer.h"
 #include "CoursePackSelectScene.h"
+#include "CourseRound.h"
+#include "GeneratedAssetsTest.h"
 #include "FinishedScene.h"
 #include "PowerUnlockLayer.h"
 #include "ScoreScene.h"
@@ -40,45 +42,9 @@ namespace ct = cocos2d::testing;
 
 namespace {
 
-std::mutex logMutex;
-std::string logText;
-
-class ScreenAssetsTest : public ::testing::Test {
+class ScreenAssetsTest : public screenstest::GeneratedAssetsTest {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(std::string(SCREENS_RESOURCES_DIR) + "/Levels.plist"))
-            GTEST_SKIP() << "the generated assets are not built";
-        char pattern[] = "/tmp/screens-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        session = new ct::EngineSession();
-        CCFileUtils::setResourcePath(SCREENS_RESOURCES_DIR);
-        CCUserDefault::setFilePathForTests(dir + "/data/UserDefault.xml");
-        CCUserDefault::sharedUserDefault()->reload();
-        CocosDenshion::SimpleAudioEngine::installRecordingBackend();
-        DataController::resetForTests();
-        DataController::initLevels();
-        CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet-hd.plist");
-        GameState::instance();
-        {
-            std::lock_guard<std::mutex> lock(logMutex);
-            logText.clear();
-        }
-        CCLogSetSink([](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            logText += line + "\n";
-        });
-        CCLogSetQuiet(true);
-    }
-    void TearDown() override {
-        if (!session) return;
-        CCLogSetSink(nullptr);
-        CCLogSetQuiet(false);
-        GameState::instance()->shutdown();
-        DataController::resetForTests();
-        delete session;
-        std::filesystem::remove_all(dir);
-    }
+    ScreenAssetsTest() : GeneratedAssetsTest(SCREENS_RESOURCES_DIR) {}
     // Shows the screen for a second, draws it, and expects no asset to have been missing.
     template <class Scene>
     void check(const char* name) {
@@ -86,10 +52,7 @@ protected:
     }
     void checkScene(CCScene* scene, const char* name) {
         SCOPED_TRACE(name);
-        {
-            std::lock_guard<std::mutex> lock(logMutex);
-            logText.clear();
-        }
+        clearLog();
         CCDirector* director = CCDirector::sharedDirector();
         ASSERT_NE(scene, nullptr);
         if (director->getRunningScene())
@@ -98,12 +61,9 @@ protected:
             director->runWithScene(scene);
         ct::runFor(1.0f);
         EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/" + name + ".png"));
-        std::lock_guard<std::mutex> lock(logMutex);
-        for (const char* sign : {"cannot", "not found", "without a"})
-            EXPECT_EQ(logText.find(sign), std::string::npos) << logText;
+        const std::string log = logText();
+        for (const char* sign : {"cannot", "not found", "without a"}) EXPECT_EQ(log.find(sign), std::string::npos) << log;
     }
-    std::string dir;
-    ct::EngineSession* session = nullptr;
 };
 
 TEST_F(ScreenAssetsTest, EveryMenuScreenFindsItsPictures) {
@@ -171,31 +131,14 @@ TEST_F(ScreenAssetsTest, FromTheHomeScreenToAPracticeHole) {
     ct::stepFrame();
     ASSERT_NE(dynamic_cast<LoadingScene*>(ct::runningScene()), nullptr);
     ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<GameScene*>(ct::runningScene()) != nullptr; }, 3.0f))
-        << logText;
+        << logText();
     EXPECT_NE(GameState::instance()->getBikeSprite(), nullptr);
     EXPECT_TRUE(DataController::isPracticeMode());
     ct::runFor(1.0f);
     EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/practice-hole.png"));
 }
 
-// The course being played (the pack's first) with every hole at par so far, up to hole.
-CCString* playCourseUpTo(int hole) {
-    DataController::setToLevelPack(CCString::stringWithString("LevelGroup0"));
-    CCString* course = static_cast<CCString*>(DataController::getCurrentLevelPack()->objectAtIndex(0));
-    DataController::setToWorld(course);
-    auto* scores = new CCMutableDictionary<std::string, CCObject*>();
-    for (int n = 1; n <= hole; ++n) {
-        CCString level("Level" + std::to_string(n));
-        scores->setObject(DataController::getParForLevelAndWorld(&level, course), level.m_sString);
-    }
-    GameState* state = GameState::instance();
-    state->setWorldScores(scores);
-    scores->release();
-    state->setCurrentWorld(course->m_sString);
-    state->setCurrentLevel("Level" + std::to_string(hole));
-    DataController::setPracticeMode(false);
-    return course;
-}
+using screenstest::playCourseUpTo;
 
 TEST_F(ScreenAssetsTest, TheEndOfACourseFindsItsPictures) {
     CCString* course = playCourseUpTo(9);
@@ -244,7 +187,7 @@ TEST_F(ScreenAssetsTest, TheScorecardLeadsToTheNextHole) {
     ct::stepFrame();
     ASSERT_NE(dynamic_cast<LoadingScene*>(ct::runningScene()), nullptr);
     ASSERT_TRUE(ct::runUntil([] { return dynamic_cast<GameScene*>(ct::runningScene()) != nullptr; }, 3.0f))
-        << logText;
+        << logText();
     EXPECT_EQ(GameState::instance()->getCurrentLevel(), "Level2");
     EXPECT_FALSE(DataController::isPracticeMode());
 }
@@ -263,8 +206,8 @@ TEST_F(ScreenAssetsTest, AfterTheNinthHoleTheResultThenHome) {
     FinishedLayer* result = ct::findNodesOfClass<FinishedLayer>(ct::runningScene()).at(0);
     tapThrough(result->getContinueButton());
     EXPECT_NE(dynamic_cast<HomeScene*>(ct::runningScene()), nullptr);
-    std::lock_guard<std::mutex> lock(logMutex);
-    for (const char* sign : {"cannot", "not found", "without a"}) EXPECT_EQ(logText.find(sign), std::string::npos) << logText;
+    const std::string log = logText();
+    for (const char* sign : {"cannot", "not found", "without a"}) EXPECT_EQ(log.find(sign), std::string::npos) << log;
 }
 
 }  // namespace

@@ -425,6 +425,11 @@ void GameFlowTest::playFirstCourse(Round& round) {
     EXPECT_FALSE(DataController::isPracticeMode());
     PowerSelectLayer* bag = first<PowerSelectLayer>();
     ASSERT_NE(bag, nullptr);
+    // The bag's tip comes up until it has been passed once.
+    for (TipLayer* tip : ct::findNodesOfClass<TipLayer>(bag))
+        for (MenuItemSprite* next : ct::findNodesOfClass<MenuItemSprite>(tip)) ct::tap(next);
+    ct::runFor(0.3f);
+    EXPECT_TRUE(ct::findNodesOfClass<TipLayer>(bag).empty());
     ASSERT_NE(bag->getTeeOffButton(), nullptr);
     ct::tap(bag->getTeeOffButton());
 
