@@ -502,9 +502,10 @@ def _drum(kind, rng):
 DRUM_GAIN = {"crash": 0.35, "kick": 1.0, "snare": 0.8, "hat": 0.8, "openhat": 0.5, "tom": 0.7, "shaker": 0.7, "rim": 0.5}
 # the balance of the parts: RMS of each part's loop in dB (the mix is levelled afterwards)
 PART_LEVEL = {"lead": -17.0, "pad": -21.0, "bass": -19.0, "arp": -26.0, "drums": -18.0}
+DRUM_CREST = 15.0   # dB from the kit's RMS to its highest peak
 
 
-def _drum_hits(score):
+def _drum_hits(score, rng):
     """(seconds, kind, velocity) of every drum hit: a cymbal opens each section, a
     fill closes it, and the B section lifts with a shaker or open hat on the off-beats."""
     style = score.style
@@ -535,7 +536,8 @@ def _drum_hits(score):
                 if swing and i % 4 == 2:
                     at += swing * 0.5
                 k = "openhat" if kind == "hat" and pat.get("open") and c == "o" else kind
-                hits.append((at * beat, k, 1.0 if c == "x" else 0.55))
+                # a drummer never hits twice quite alike
+                hits.append((at * beat, k, (1.0 if c == "x" else 0.55) * rng.uniform(0.9, 1.05)))
     return hits
 
 
@@ -573,7 +575,7 @@ def render(score):
         put(stems[nt.part], nt.at * 4 * beat, nt.vel * cache[key])
     rng = np.random.default_rng(zlib.crc32(("drums:" + style["drums"]).encode()))
     kits = {}
-    for at, kind, vel in _drum_hits(score):
+    for at, kind, vel in _drum_hits(score, rng):
         if kind not in kits:
             kits[kind] = _drum(kind, rng)
         put(stems["drums"], at, vel * DRUM_GAIN[kind] * kits[kind])
@@ -586,8 +588,14 @@ def render(score):
             d = samples(0.75 * beat)
             part_loop = part_loop + 0.35 * np.roll(part_loop, d) + 0.15 * np.roll(part_loop, 2 * d)
         rms = np.sqrt(np.mean(part_loop * part_loop))
-        if rms > 0:
-            loop += part_loop * 10 ** (PART_LEVEL[part] / 20) / rms
+        if rms == 0:
+            continue
+        part_loop = part_loop * 10 ** (PART_LEVEL[part] / 20) / rms
+        if part == "drums":
+            # tame the hits' peaks so the kit sits in the mix instead of poking out of it
+            part_loop = synth.limit(part_loop, PART_LEVEL[part] + DRUM_CREST, loop=True, between_samples=False)
+            part_loop *= 10 ** (PART_LEVEL[part] / 20) / np.sqrt(np.mean(part_loop * part_loop))
+        loop += part_loop
     return presence(loop)
 
 

@@ -195,12 +195,18 @@ def mix(*parts):
     return out
 
 
-def limit(x, ceiling_db=-1.5, lookahead=0.0015, loop=False):
-    """Lowers the gain just around peaks that would pass the ceiling (sample
-    peak after 4x oversampling), with a short smooth gain curve."""
+def limit(x, ceiling_db=-1.5, lookahead=0.0015, loop=False, between_samples=True):
+    """Lowers the gain just around peaks that would pass the ceiling, with a
+    short smooth gain curve. Peaks are found after 4x oversampling, unless
+    `between_samples` is off (for taming a part inside a mix)."""
     ceil = 10 ** (ceiling_db / 20)
-    up = signal.resample_poly(np.concatenate([x, x[:64]]) if loop else np.concatenate([x, np.zeros(64)]), 4, 1)
-    peaks = np.abs(up).reshape(-1, 4).max(axis=1)[:x.size]
+    if np.max(np.abs(x)) * 10 ** (4.0 / 20) < ceil:
+        return x        # far enough below the ceiling that no peak between samples can reach it
+    if between_samples:
+        up = signal.resample_poly(np.concatenate([x, x[:64]]) if loop else np.concatenate([x, np.zeros(64)]), 4, 1)
+        peaks = np.abs(up).reshape(-1, 4).max(axis=1)[:x.size]
+    else:
+        peaks = np.abs(x)
     need = np.minimum(1.0, ceil / np.maximum(peaks, 1e-12))
     if need.min() >= 1.0:
         return x
