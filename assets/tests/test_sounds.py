@@ -116,7 +116,7 @@ class Synth(unittest.TestCase):
                 self.assertLess(np.max(np.abs(np.diff(e))), 1.6 / ramp + 1e-9)
 
 
-    def test_square_saw_and_triangle_do_not_alias(self):
+    def test_oscillators_do_not_alias(self):
         # harmonics past half the sample rate would fold back between the real ones
         n = synth.RATE
         f = 1234.5
@@ -125,17 +125,19 @@ class Synth(unittest.TestCase):
         harmonic = np.zeros(freqs.size, dtype=bool)
         for k in range(1, int(synth.NYQUIST / f) + 1):
             harmonic |= np.abs(freqs - k * f) <= 6
-        for kind in ("square", "saw", "tri"):
-            for glide in (None, 3 * f):
-                with self.subTest(kind=kind, glide=glide):
-                    x = synth.osc(kind, f, n, f_end=glide)
-                    power = np.abs(np.fft.rfft(x * window)) ** 2
-                    if glide is None:
-                        stray = power[~harmonic].sum() / power.sum()
-                        self.assertLess(stray, 1e-7)
-                    else:
-                        # a rising tone sweeps up: nothing may come back down below its start
-                        self.assertLess(power[freqs < 0.9 * f].sum() / power.sum(), 1e-7)
+        tones = [(kind, glide, synth.osc(kind, f, n, f_end=glide))
+                 for kind in ("square", "saw", "tri") for glide in (None, 3 * f)]
+        # frequency modulation with a whole-number ratio: its sidebands are harmonics too
+        tones.append(("fm", None, synth.fm(f, n, ratio=2.0, index=1.5)))
+        for kind, glide, x in tones:
+            with self.subTest(kind=kind, glide=glide):
+                power = np.abs(np.fft.rfft(x * window)) ** 2
+                if glide is None:
+                    stray = power[~harmonic].sum() / power.sum()
+                    self.assertLess(stray, 1e-7)
+                else:
+                    # a rising tone sweeps up: nothing may come back down below its start
+                    self.assertLess(power[freqs < 0.9 * f].sum() / power.sum(), 1e-7)
 
 
 class Sounds(unittest.TestCase):

@@ -309,7 +309,8 @@ def _phrase(score, bar0, chords, motif, prev, end, vary, register=0):
 
 
 def _pad_voicing(chord, prev):
-    """Chord tones around middle C, each voice moving as little as it can."""
+    """Chord tones around middle C, gathered near the previous chord so the pad
+    moves smoothly from bar to bar."""
     cands = [[m for m in range(52, 76) if m % 12 == pc] for pc in chord]
     if prev is None:
         return sorted(_nearest(c, 60 + 4 * i) for i, c in enumerate(cands))
@@ -346,11 +347,12 @@ def compose(style, name=""):
                            register=3 if label == "B" else 0)
             score.chords.extend(chords)
             bar += 4
-    _accompany(score, rng)
+    _accompany(score)
     return score
 
 
-def _accompany(score, rng):
+def _accompany(score):
+    """Pad chords, the bass line and, in the B section, a broken chord."""
     style = score.style
     prev = None
     bass_line = BASSLINES[style["bass"]]

@@ -119,12 +119,20 @@ def note(freq, hold, kind="sine", amps=None, attack=0.005, decay=0.0, sustain=1.
 
 
 def fm(freq, n, ratio, index, index_decay=0.0, f_end=None):
-    """Two-operator FM: bells (odd ratio) and electric pianos (ratio 1)."""
-    f = _freq_track(freq, n, f_end)
-    t = np.arange(n) / RATE
-    ph = 2 * np.pi * np.cumsum(f) / RATE
+    """Two-operator FM: bells (odd ratio) and electric pianos (ratio 1). Its
+    sidebands reach far up, so it is made at twice the rate and filtered down:
+    whatever lies past our Nyquist frequency is removed instead of folding back."""
+    m = 2 * n
+    f = _freq_track(freq, m, f_end)
+    t = np.arange(m) / (2 * RATE)
+    ph = 2 * np.pi * np.cumsum(f) / (2 * RATE)
     idx = index * np.exp(-index_decay * t)
-    return np.sin(ph + idx * np.sin(ratio * ph))
+    return signal.resample_poly(np.sin(ph + idx * np.sin(ratio * ph)), 1, 2, window=_HALVING_FIR)[:n]
+
+
+# low pass for halving the rate: flat to 0.8 of our Nyquist frequency, more than
+# 90 dB down before anything could fold back below it
+_HALVING_FIR = signal.firwin(161, 0.84 * NYQUIST, window=("kaiser", 9.0), fs=2 * RATE)
 
 
 # --- noise and filters -----------------------------------------------------------
