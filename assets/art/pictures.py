@@ -172,7 +172,7 @@ def bubble(bad):
     b = circle(28, 28, 25, "url(#%s)" % gid, INK, 2.5)
     for k in range(8):
         a = math.radians(k * 45)
-        b += line(28 + 18 * math.cos(a), 28 + 18 * math.sin(a), 28 + 23 * math.cos(a), 28 + 23 * math.sin(a),
+        b += line(28 + 21 * math.cos(a), 28 + 21 * math.sin(a), 28 + 24 * math.cos(a), 28 + 24 * math.sin(a),
                   "#ffffff", 3, 'opacity="%g"' % (0.9 if k % 2 else 0.4))
     b += ellipse(20, 17, 8, 5, "#ffffff", "none", 0, 'opacity="0.55"')
     return doc(s, s, b, defs)
@@ -180,9 +180,16 @@ def bubble(bad):
 
 add("bonusBG.png", "frame", "play", lambda: bubble(False))
 add("bonusBadBG.png", "frame", "play", lambda: bubble(True))
+def bubble_value(label):
+    # drawn over the bubble's middle at the bubble's size (both are shown at half size in play)
+    s = 56
+    fs = fit_size(label, 48, 44)
+    return doc(s, s, text(s / 2, s / 2 + fs * 0.36, label, fs, "#ffffff", INK, 6))
+
+
 for _v in (1, 2):
-    add("bonus%d.png" % _v, "frame", "play", (lambda v: lambda: title(44, 36, "-%d" % v, "#ffffff", 30))(_v))
-    add("bonusBad%d.png" % _v, "frame", "play", (lambda v: lambda: title(44, 36, "+%d" % v, "#ffffff", 30))(_v))
+    add("bonus%d.png" % _v, "frame", "play", (lambda v: lambda: bubble_value("-%d" % v))(_v))
+    add("bonusBad%d.png" % _v, "frame", "play", (lambda v: lambda: bubble_value("+%d" % v))(_v))
 
 
 # ---- HUD ------------------------------------------------------------------------------
@@ -516,8 +523,10 @@ FILE_BUTTONS = [
     ("button-profile.png", 260, 80, "Profile", "blue", "person"),
     ("button-save.png", 200, 72, "Save", "green", "disk"),
     ("button-edit.png", 200, 72, "Edit", "blue", "pencil"),
-    ("button-addfriend.png", 240, 72, "Add friend", "green", "plus"),
-    ("button-challengesm.png", 190, 60, "Challenge", "red", "swords"),
+    # A leaderboard row puts these two right of the score (at 0.53 of the width), the second 1.15
+    # of the first's width after the first: both end left of the filter column.
+    ("button-addfriend.png", 104, 46, "Friend", "green", "plus"),
+    ("button-challengesm.png", 110, 46, "Challenge", "red", None),
     ("button-accept.png", 200, 72, "Accept", "green", "check"),
     ("button-reject.png", 200, 72, "Reject", "red", "cross"),
     # Challenge creation centres "Send Challenge to:" over the send button, which stands half its

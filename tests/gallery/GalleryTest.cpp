@@ -34,6 +34,7 @@
 #include "InitScene.h"
 #include "IntroScene.h"
 #include "LayoutProbe.h"
+#include "MenuFurniture.h"
 #include "LevelPower.h"
 #include "LoadingScene.h"
 #include "NoticeLayer.h"
@@ -56,7 +57,13 @@
 #include "SpendCurrencyLayer.h"
 #include "TipLayer.h"
 #include "WorldSelectScene.h"
+#include "SignedInScreens.h"
 #include "engine_testing.h"
+#include "netstatus.h"
+#include "ruvu_service/challenges_family.h"
+#include "ruvu_service/emulator.h"
+#include "ruvu_service/scores_family.h"
+#include "ruvu_service/users_family.h"
 
 using namespace cocos2d;
 namespace ct = cocos2d::testing;
@@ -77,7 +84,12 @@ protected:
         // The service stays off.
         setenv("RUVU_SERVICE_SETTINGS", "/nonexistent/service.conf", 1);
         GeneratedAssetsTest::SetUp();
+        if (IsSkipped()) return;
         AchievementInterface::destroyInstanceForTests();
+        NotificationNode* banners = new NotificationNode();
+        banners->init();
+        CCDirector::sharedDirector()->setNotificationNode(banners);
+        banners->release();
     }
     void TearDown() override {
         GeneratedAssetsTest::TearDown();
@@ -137,6 +149,41 @@ protected:
     std::string outDir;
 };
 
+// The check itself, on a scene of its own: a button half past the edge, a picture drawn over it,
+// the same picture inside a full-window dialog layer, and a picture under it.
+TEST_F(Gallery, TheCheckFindsButtonsPastTheEdgeAndCovered) {
+    CCScene* scene = CCScene::node();
+    CCLayer* layer = CCLayer::node();
+    scene->addChild(layer);
+    MenuItemSprite* button =
+        screens::addButton(layer, CCSprite::spriteWithFile("ButtonNext.png"), nullptr, nullptr, ccp(0.5f, 0.5f), ccp(1024, 300));
+    ASSERT_NE(button, nullptr);
+    run(scene, 0.1f);
+    auto faults = gallery::layoutFaults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("button \"ButtonNext.png\": only 5"), std::string::npos) << faults[0];
+    EXPECT_TRUE(gallery::layoutFaults({{"button \"ButtonNext.png\"", 0.5f}}).empty());
+
+    button->setPosition(ccp(500, 300));
+    EXPECT_TRUE(gallery::layoutFaults().empty());
+    CCSprite* under = screens::addFile(layer, "TipBG.png", ccp(0.5f, 0.5f), ccp(500, 300));
+    layer->reorderChild(under, -1);
+    EXPECT_TRUE(gallery::layoutFaults().empty());
+    CCSprite* over = screens::addFile(layer, "TipPinch.png", ccp(0.5f, 0.5f), ccp(520, 300));
+    ASSERT_NE(over, nullptr);
+    faults = gallery::layoutFaults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("covered, most by sprite \"TipPinch.png\""), std::string::npos) << faults[0];
+    EXPECT_TRUE(gallery::layoutFaults({}, {{"button \"ButtonNext.png\"", "sprite \"TipPinch.png\""}}).empty());
+
+    over->removeFromParentAndCleanup(true);
+    CCLayerColor* dialog = CCLayerColor::layerWithColor(ccc4(0, 0, 0, 200));
+    scene->addChild(dialog);
+    screens::addFile(dialog, "TipBG.png", ccp(0.5f, 0.5f), ccp(500, 300));
+    ct::stepFrame();
+    EXPECT_TRUE(gallery::layoutFaults().empty());
+}
+
 // The bag's unlock button waits outside the right edge until a locked power-up is centred, and
 // the plus and minus buttons slide out past it while one is.
 const std::vector<Allowance> kBagPeeks = {
@@ -164,6 +211,8 @@ TEST_F(Gallery, StartAndHome) {
     screen<AchievementsScene>("awards-none-held");
     for (int award : {1155542, 1155582, 1155792, 1155972}) DataController::unlockAchievement(award);
     screen<AchievementsScene>("awards-some-held");
+    ct::runFor(3.0f);  // left alone, the list shows its swipe hint
+    shot("awards-swipe-hint");
     run(makeScreen<HomeScene>());
     NoticeLayer* notice = NoticeLayer::layerWithString("You do not have enough ruvu zir for a challenge");
     dialog(notice, "message-box");
@@ -345,6 +394,79 @@ TEST_F(Gallery, OnlineScreensWhileOffline) {
     run(makeScreen<HomeScene>(), 0.1f);
     create->release();
     hub->release();
+}
+
+const servicetest::ServiceLogin kGalleryLogin{"galleryuser0123456789abcdefghijk",
+                                              "gallerypass0123456789abcdefghijk", "G4ll3ryK3yG4ll39"};
+
+// The online screens signed in to the local service: the leaderboard full of players, the
+// profile with its login, the challenge screens with nothing pending.
+class OnlineGallery : public servicetest::SignedInScreens<Gallery> {
+protected:
+    void SetUp() override {
+        Gallery::SetUp();
+        if (IsSkipped()) return;
+        platform::setNetStatusMode(platform::NetStatusMode::Available);
+        ASSERT_NO_FATAL_FAILURE(signInScreens(kGalleryLogin, "PIN7", "SERIAL7",
+                                              {ruvu::service::addScoresFamily, ruvu::service::addUsersFamily,
+                                               ruvu::service::addChallengesFamily}));
+        me = servicetest::signedInId(bridge);
+    }
+    void TearDown() override {
+        platform::setNetStatusMode(platform::NetStatusMode::Host);
+        if (emulator) SignedInScreens<Gallery>::TearDown();
+        else Gallery::TearDown();
+    }
+    // Runs the scene until the predicate holds (the service has answered), then a little more.
+    void runOnline(CCScene* scene, const std::function<bool()>& answered) {
+        run(scene, 0.1f);
+        EXPECT_TRUE(pumpUntil(answered));
+        pumpUntil([] { return false; }, 600);
+    }
+    void runOnline(CCScene* scene) {
+        run(scene, 0.1f);
+        pumpUntil([] { return false; }, 1500);
+    }
+    std::string me;
+};
+
+TEST_F(OnlineGallery, OnlineScreensSignedIn) {
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        nlohmann::json& rows = s.family("scores");
+        rows = nlohmann::json::array();
+        const char* names[] = {"Birdie Bea", "chip_shot_charlie", "Eagle-Eye Ed", "fairway_fiona", "GreenKeeper",
+                               "hole_in_juan", "Iron Ivy", "Jumbo Jack", "KeyLime Kim", "Long Drive Lou"};
+        for (int i = 0; i < 24; ++i) {
+            std::string id = "u" + std::to_string(900 + i);
+            s.users[id] = nlohmann::json{{"id", id}, {"login", std::string(names[i % 10]) + (i >= 10 ? std::to_string(i) : "")}};
+            rows.push_back(nlohmann::json{{"id", "s" + id}, {"user_id", id}, {"device_id", ""}, {"result", 40.0 + i},
+                                          {"minor_result", 0.0}, {"level", 1}, {"mode", 0},
+                                          {"context", nlohmann::json::object()}});
+        }
+    });
+    run(makeScreen<HomeScene>(), 0.5f);
+    shot("home-online");
+    screen<SocialScene>("online-hub");
+    SocialLeaderboardScene* board = new SocialLeaderboardScene();
+    ASSERT_TRUE(board->initWithMode(0, "Tour 2"));
+    board->autorelease();
+    runOnline(board, [board] {
+        auto layers = ct::findNodesOfClass<SocialLeaderboardLayer>(board);
+        return !layers.empty() && layers[0]->getScores() != nullptr;
+    });
+    // The page buttons ride just below the lowest row, off screen until the list is dragged up.
+    shot("leaderboard-full", {{gallery::kScrollRows, 0},
+                              {"button \"RightArrowButton.png\"", 0},
+                              {"button \"LeftArrowButton.png\"", 0}});
+    SocialProfileScene* profile = makeScreen<SocialProfileScene>();
+    runOnline(profile, [profile] {
+        auto layers = ct::findNodesOfClass<SocialProfileLayer>(profile);
+        return !layers.empty() && !layers[0]->getSpinner()->getIsVisible();
+    });
+    shot("profile");
+    SocialPendingChallengesScene* pending = makeScreen<SocialPendingChallengesScene>();
+    runOnline(pending);
+    shot("pending-challenges-none");
 }
 
 }  // namespace

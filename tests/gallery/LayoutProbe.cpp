@@ -23,6 +23,7 @@
 #include "CCScene.h"
 #include "CCTexture2D.h"
 #include "MenuItemSprite.h"
+#include "ScrollLayer.h"
 
 using namespace cocos2d;
 
@@ -58,12 +59,15 @@ public:
     std::vector<DrawnQuad> quads;
 };
 
-void drawWith(CCRenderer* renderer) {
+// Draws the running scene, then the banners of the notification node; returns how many quads
+// the scene drew when the renderer records them.
+void drawWith(CCRenderer* renderer, size_t* sceneQuads = nullptr) {
     CCDirector* director = CCDirector::sharedDirector();
     CCRenderer* previous = director->getRenderer();
     director->setRenderer(renderer);
     renderer->beginFrame();
     if (CCScene* scene = director->getRunningScene()) scene->visit();
+    if (sceneQuads) *sceneQuads = static_cast<RecordingRenderer*>(renderer)->quads.size();
     if (CCNode* banners = director->getNotificationNode()) banners->visit();
     renderer->endFrame();
     director->setRenderer(previous);
@@ -242,6 +246,12 @@ std::string sheetFrameAt(const CCRect& r) {
     return found == frames.end() ? std::string() : found->second;
 }
 
+bool inScrollRow(CCNode* node) {
+    for (CCNode* n = node->getParent(); n; n = n->getParent())
+        if (auto* list = dynamic_cast<ScrollLayer*>(n)) return node != list->getListContainer();
+    return false;
+}
+
 bool isButton(CCNode* n) { return dynamic_cast<MenuItemSprite*>(n) != nullptr; }
 bool isLabel(CCNode* n) { return dynamic_cast<CCLabelBMFont*>(n) || dynamic_cast<CCLabelTTF*>(n); }
 
@@ -342,7 +352,10 @@ std::vector<std::string> layoutFaults(const std::vector<Allowance>& peeks, const
     std::vector<CCNode*> nodes;
     collect(director->getRunningScene(), nodes);
     collect(director->getNotificationNode(), nodes);
-    const std::vector<DrawnQuad> frame = recordFrame();
+    RecordingRenderer rec;
+    size_t sceneQuads = 0;
+    drawWith(&rec, &sceneQuads);
+    const std::vector<DrawnQuad> frame = rec.quads;
 
     // Modal layers: a full-window colour layer starts a new stratum; nothing above it counts as
     // covering what lies below it.
@@ -355,6 +368,8 @@ std::vector<std::string> layoutFaults(const std::vector<Allowance>& peeks, const
         Block b = blockOf(layer, frame);
         if (b.count) boundaries.push_back(b.first);
     }
+    // The banners of the notification node pass over everything for a few seconds, by design.
+    boundaries.push_back(sceneQuads);
     std::sort(boundaries.begin(), boundaries.end());
 
     char line[512];
@@ -368,7 +383,7 @@ std::vector<std::string> layoutFaults(const std::vector<Allowance>& peeks, const
         const std::string name = describe(n);
         float least = kLeastInside;
         for (const Allowance& a : peeks)
-            if (a.what == name) least = a.leastInside;
+            if (a.what == name || (a.what == kScrollRows && inScrollRow(n))) least = a.leastInside;
         float inside = static_cast<float>(p.inside) / total;
         if (inside + 1e-6f < least) {
             std::snprintf(line, sizeof line, "%s: only %.0f%% of it is inside the window", name.c_str(), 100 * inside);

@@ -31,8 +31,12 @@ std::vector<DrawnQuad> recordFrame();
 // it), written as a PNG. False when it could not be written.
 bool saveScreen(const std::string& path, int width, int height);
 
+// Names every button and label of the rows of an online screen's scrolling list: its visible
+// rectangle reaches below the window's bottom edge, so its lowest row may stand partly outside.
+inline const char* const kScrollRows = "a row of the scrolling list";
+
 struct Allowance {
-    std::string what;        // a button's picture or a label's text, as describe() names it
+    std::string what;        // a button's picture or a label's text, as describe() names it, or kScrollRows
     float leastInside;       // share of its opaque pixels that must lie inside the window
 };
 struct AllowedOverlap {
@@ -47,7 +51,8 @@ std::string describe(cocos2d::CCNode* node);
 //  - a button or label of which less than 90 % of the opaque pixels (or the allowed share) lie
 //    inside the window;
 //  - a button of which more than 2 % of the opaque pixels on screen are covered by a node drawn
-//    after it, other than its own children, a modal dim layer or anything above such a layer.
+//    after it, other than its own children, a modal dim layer or anything above such a layer, or a
+//    banner of the notification node.
 std::vector<std::string> layoutFaults(const std::vector<Allowance>& peeks = {},
                                       const std::vector<AllowedOverlap>& overlaps = {});
 
