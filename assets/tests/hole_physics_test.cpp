@@ -1,7 +1,8 @@
 // Plays the generated holes in a Box2D world built the way the game builds them: the
 // ball must rest on every tee, and a slow ball must drop into every cup and touch the
 // flag. The level text is read here with a small reader of its own (the game's loader
-// is tested with the course-play code).
+// is tested with the course-play code). Whether the holes play to their pars is the
+// course report's business (scripts/course-report, on the game's own hole code).
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -285,111 +286,6 @@ TEST_F(HolePhysics, AceHolesCanBeAced) {
     }
     EXPECT_TRUE(found) << name << " cannot be aced";
   }
-}
-
-struct Area {
-  float x0, y0, x1, y1;  // metres
-  bool holds(b2Vec2 p) const { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; }
-};
-
-std::vector<Area> areas(const std::string& name, const char* keyword) {
-  const std::string level = name.substr(name.find('/') + 1);
-  std::vector<Area> out;
-  for (const auto& l : lines(readFile(kRes + "/" + name + "/" + level + "-dynamic.level"))) {
-    float x, y, hgt, w;
-    const std::string fmt = std::string(keyword) + "{%f,%f:%f/%f}";
-    if (l.rfind(keyword, 0) == 0 && std::sscanf(l.c_str(), fmt.c_str(), &x, &y, &hgt, &w) == 4) {
-      const b2Vec2 lo = sceneToMetres(x, y);
-      out.push_back({lo.x, lo.y, lo.x + w / kPixelsPerMetre, lo.y + hgt / kPixelsPerMetre});
-    }
-  }
-  return out;
-}
-
-// One shot from `from`: where the ball comes to rest, or holed / lost.
-enum class Outcome { Rest, Holed, Lost };
-Outcome playShot(const Hole& h, const std::vector<Area>& waters, const std::vector<Area>& sands, b2Vec2 from,
-                 b2Vec2 impulse, b2Vec2* rest) {
-  Course c(h);
-  for (const auto& s : sands) {
-    b2BodyDef bd;
-    b2Body* body = c.world->CreateBody(&bd);
-    b2EdgeShape e;
-    e.SetTwoSided(b2Vec2(s.x0, s.y1), b2Vec2(s.x1, s.y1));
-    b2FixtureDef fd;
-    fd.shape = &e;
-    fd.friction = 1.0f;
-    fd.restitution = 0.0f;
-    body->CreateFixture(&fd);
-  }
-  c.placeBall(from, b2Vec2(0, 0));
-  c.ball->ApplyLinearImpulseToCenter(impulse, true);
-  int still = 0;
-  for (int i = 0; i < static_cast<int>(15.0f / kStep); ++i) {
-    c.world->Step(kStep, 3, 1);
-    if (c.touchingFlag()) return Outcome::Holed;
-    const b2Vec2 p = c.ball->GetPosition();
-    if (p.y < 0.0f || p.x < 0.0f || p.x > h.width / kPixelsPerMetre) return Outcome::Lost;
-    for (const auto& w : waters)
-      if (w.holds(p)) return Outcome::Lost;
-    still = c.ball->GetLinearVelocity().Length() < 0.05f ? still + 1 : 0;
-    if (still > 20) break;
-  }
-  *rest = c.ball->GetPosition();
-  return Outcome::Rest;
-}
-
-// A player who picks the best of a grid of shots each time finishes every hole in par
-// or better: hazards leave a fair way round and the greens hold the ball.
-TEST_F(HolePhysics, EveryHoleCanBePlayedInPar) {
-  const std::string plist = readFile(kRes + "/Levels.plist");
-  int underPar[5] = {0, 0, 0, 0, 0};
-  for (const auto& name : holes_) {
-    const Hole h = loadHole(name);
-    const auto waters = areas(name, "WATER");
-    const auto sands = areas(name, "SAND");
-    const auto greens = areas(name, "GREEN");
-    const std::string parKey = "<key>" + name + "/Par</key>";
-    const auto at = plist.find(parKey);
-    ASSERT_NE(at, std::string::npos) << name;
-    const int par = std::atoi(plist.c_str() + plist.find("<string>", at) + 8);
-    b2Vec2 pos = h.start;
-    int strokes = 0;
-    bool holed = false;
-    while (!holed && strokes < par + 2) {
-      ++strokes;
-      bool onGreen = false;
-      for (const auto& g : greens) onGreen = onGreen || g.holds(pos);
-      const float dir = h.flag.x >= pos.x ? 1.0f : -1.0f;
-      float best = 1e9f;
-      b2Vec2 next = pos;
-      for (int ai = 0; ai < 9 && !holed; ++ai) {
-        const float elevation = onGreen ? ai * 4.0f : 12.0f + ai * 7.0f;
-        const float a = (dir > 0 ? elevation : 180.0f - elevation) * b2_pi / 180.0f;
-        for (int pi = 1; pi <= 20 && !holed; ++pi) {
-          const float power = pi * 5.0f;
-          const float m = onGreen ? std::max(1.2f, static_cast<float>(power * 0.06))
-                                  : std::max(1.4f, 0.79f * std::pow(static_cast<float>(power * 0.96), 0.625f));
-          b2Vec2 rest;
-          const Outcome o = playShot(h, waters, sands, pos, m * b2Vec2(std::cos(a), std::sin(a)), &rest);
-          if (o == Outcome::Holed) {
-            holed = true;
-          } else if (o == Outcome::Rest) {
-            const float d = b2Distance(rest, h.flag);
-            if (d < best) {
-              best = d;
-              next = rest;
-            }
-          }
-        }
-      }
-      pos = next;
-    }
-    EXPECT_TRUE(holed && strokes <= par) << name << " not holed in par " << par;
-    ++underPar[std::min(4, std::max(0, par - strokes))];
-  }
-  std::printf("holes played by the grid player, by strokes under par (0..4): %d %d %d %d %d\n", underPar[0],
-              underPar[1], underPar[2], underPar[3], underPar[4]);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ Hole description format (one statement a line, "#" starts a comment):
     torch X                  torch standing on the ground at X
     platform x:h x:h ...     a floating solid polygon
     cap                      the view does not go below the band
+    ace                      made for a hole in one (the course report expects aces here)
+    terraced                 the ground profile is kept as written (no smoothing): level
+                             terraces joined by steep steps, where a ball never stops for
+                             an instant on a slope before rolling back
 """
 
 import math
@@ -55,6 +59,8 @@ class Hole:
         self.torches = []
         self.platforms = []
         self.cap = False
+        self.ace = False
+        self.terraced = False
         self.name = ""
 
     @property
@@ -105,6 +111,10 @@ def parse_hole(text, name="hole"):
                 hole.platforms.append([_pt(a) for a in args])
             elif kw == "cap":
                 hole.cap = True
+            elif kw == "ace":
+                hole.ace = True
+            elif kw == "terraced":
+                hole.terraced = True
             else:
                 raise HoleError("unknown statement " + kw)
         except (IndexError, ValueError) as e:
@@ -164,7 +174,7 @@ class Geometry:
             g.insert(0, (0.0, g[0][1]))
         if g[-1][0] < self.right:
             g.append((float(self.right), g[-1][1]))
-        base = _chaikin(g)
+        base = g if h.terraced else _chaikin(g)
         self.base = base
 
         flats = []   # (a, b, level)
@@ -173,6 +183,13 @@ class Geometry:
         c = h.cup
         cup_level = _interp(base, c)
         flats.append((c - 22, c + 22, cup_level))
+        # the green is level with the cup: a ball that stops on it stays stopped
+        if h.green is not None:
+            g0, g1 = h.green
+            if c - 26 - g0 >= 12:
+                flats.append((g0, c - 26, cup_level))
+            if g1 - (c + 26) >= 12:
+                flats.append((c + 26, g1, cup_level))
         self.pits = []   # (a, b, level, depth, kind)
         for kind, lst in (("water", h.waters), ("sand", h.sands)):
             for a, b, d in lst:
@@ -200,6 +217,8 @@ class Geometry:
                 elif right is None and x < a:
                     right = f
             y = _interp(base, x)
+            if h.terraced:
+                return y   # flats lie on the terraces: no blending into the steps
             if left and right and right[0] - left[1] < 2 * BLEND:
                 # a short gap between two flattened parts: join them directly
                 t = (x - left[1]) / (right[0] - left[1])
@@ -394,102 +413,138 @@ def _self_intersects(p):
 # ---- the seeded generator -----------------------------------------------------
 
 def generate_hole(world, n):
-    """A hole of a generated course, from the course's seed and settings."""
+    """A hole of a generated course, from the course's seed and settings.
+
+    The shape: a flat tee, a fairway of level terraces joined by steep steps with
+    the course's hazards, a step up (or down) to a flat green with the cup in its
+    middle part, and a drop behind the green. A hole made for an ace is short,
+    its green raised, the cup close behind the green's front edge. Later packs
+    have higher steps, higher and shorter greens. Pars come from the course
+    report (the "par=N" settings)."""
     rng = random.Random(world.seed * 1000 + n)
     opt = world.extra.get(n, {})
     ace = "ace" in opt
+    pack = max(0, min(2, world.pack))
     nwaters = int(opt.get("waters", "0")) or None
     wide = nwaters is not None and nwaters > 3
+    longgreen = "longgreen" in opt
+    # A full drive carries about 130 m and runs on: the cup of a hole not made for an ace lies out
+    # of reach of the tee (from about 190 m on), so its first shot is a drive, not a shot at the cup.
     if wide:
-        across = 5
+        across = 7
     elif ace:
-        across = rng.choice([2, 3])
+        across = 2
     else:
-        across = rng.choice([2, 3, 3, 3, 4])
+        across = rng.choice([[4, 4, 5, 5, 6], [4, 5, 5, 6, 6], [5, 5, 6, 6, 7]][pack])
     width = across * TILE - rng.choice([0, 24, 48, 64])
     hole = Hole()
     hole.name = "%s/Level%d" % (world.name, n)
     hole.width = width
     start = float(rng.randint(70, 130))
-    if ace:
-        cup = start + rng.randint(520, min(1000, width - 330))
-    else:
-        cup = float(width - rng.randint(150, 260))
-    hole.start, hole.cup = start, cup
 
-    # base profile: a random walk every 128 px, with a funnel towards aceable cups
-    base_h = rng.randint(170, 260)
-    amp = rng.choice([30, 45, 60])
-    pts = []
-    x = 0.0
-    hh = float(base_h)
-    while x <= across * TILE:
-        pts.append((x, hh))
-        x += 128
-        hh = max(90.0, min(330.0, hh + rng.uniform(-amp, amp)))
-    if ace:
-        cl = _interp(pts, cup)
-        pts = [(px, py if abs(px - cup) > 260 else max(py, cl + 40 * (abs(px - cup) / 260.0) ** 0.8))
-               for px, py in pts]
-        pts = [p for p in pts if abs(p[0] - cup) > 60] + [(cup, cl)]
-        pts.sort()
-    # long green: a gentle ramp down to the cup
-    longgreen = "longgreen" in opt
+    # the green: flat, the cup in its middle part
     if longgreen:
-        cl = _interp(pts, cup)
-        pts = [p for p in pts if not (cup - 330 <= p[0] <= cup + 60)]
-        pts += [(cup - 330, cl + 10), (cup, cl), (cup + 60, cl)]
-        pts.sort()
-    hole.ground = pts
+        glen = 400.0
+    else:
+        glen = float(rng.randint(*[(230, 300), (200, 270), (170, 240)][pack]))
+    # The cup sits just behind the green's front edge, a step above the fairway: a ball cannot
+    # run up onto the green and into the cup; it has to land on the green short of the cup.
+    if ace:
+        cup = start + rng.randint(480, min(820, width - 260))
+        g0 = cup - rng.randint(24, 32)
+        g1 = g0 + glen
+    else:
+        g1 = width - rng.randint(110, 190)
+        g0 = g1 - glen
+        cup = g0 + (330.0 if longgreen else rng.randint(24, 34))
+    cup = float(round(cup))
+    g0, g1 = float(round(g0)), float(round(min(g1, width - 60)))
 
-    # hazards in free slots between tee and green
-    lo, hi = start + 90, cup - (340 if longgreen else 150)
-    count_w = nwaters if nwaters is not None else rng.randint(0, world.water)
+    # fairway: level terraces joined by steep steps (a ball rests only on the level)
+    base_h = float(rng.randint(170, 240))
+    lo_step, hi_step = [(10, 30), (15, 45), (20, 60)][pack]
+    terraces = []          # (x0, x1, level)
+    x, level = 0.0, base_h
+    first = True
+    end_fairway = g0 - 4
+    while x < end_fairway - 1:
+        length = rng.uniform(start + 180, start + 320) if first else rng.uniform(170, 420)
+        x1 = min(x + length, end_fairway)
+        if end_fairway - x1 < 120:
+            x1 = end_fairway
+        terraces.append((x, x1, level))
+        first = False
+        x = x1 + 4
+        level = max(110.0, min(330.0, level + rng.choice([-1, 1]) * rng.uniform(lo_step, hi_step)))
+    rise = rng.uniform(*[(12, 25), (15, 35), (20, 45)][pack])
+    if longgreen:
+        rise = 0.0
+    green_h = max(120.0, min(360.0, terraces[-1][2] + rise))
+    drop = rng.uniform(20, 45)
+    pts = []
+    for t0, t1, lvl in terraces:
+        pts += [(t0, lvl), (t1, lvl)]
+    pts += [(g0, green_h), (g1, green_h), (g1 + 4, green_h - drop), (float(across * TILE), green_h - drop)]
+    clean = []
+    for p in pts:
+        if not clean or p[0] > clean[-1][0] + 0.5:
+            clean.append(p)
+    hole.ground = clean
+    hole.terraced = True
+    hole.start, hole.cup = start, cup
+    hole.green = (g0, g1)
+
+    # hazards inside terraces (a pit never straddles a step)
+    count_w = nwaters if nwaters is not None else rng.randint(min(1, world.water), world.water)
     count_s = 0 if wide else rng.randint(0, world.sand)
     kinds = ["water"] * count_w + ["sand"] * count_s
     rng.shuffle(kinds)
-    if kinds and hi - lo > 120:
-        slot = (hi - lo) / len(kinds)
-        for i, kind in enumerate(kinds):
-            a0 = lo + i * slot + 24
-            room = slot - 48
-            if room < 40:
-                break
-            w = min(room, rng.uniform(50, 200 if kind == "water" else 160))
-            a = a0 + rng.uniform(0, room - w)
-            if kind == "water":
-                hole.waters.append((round(a), round(a + w), float(rng.randint(28, 60))))
-            else:
-                hole.sands.append((round(a), round(a + w), float(rng.randint(14, 24))))
-    if longgreen:
-        hole.green = (cup - 300, cup + 40)
-    else:
-        gw = rng.randint(50, 110)
-        hole.green = (cup - gw, cup + rng.randint(40, 80))
-    if hole.green[1] > width - 40:
-        hole.green = (hole.green[0], width - 40.0)
+    free = []
+    for t0, t1, lvl in terraces:
+        a0 = max(t0 + 40, start + 90)
+        a1 = t1 - 40
+        if a1 - a0 >= 60:
+            free.append([a0, a1])
+    for kind in kinds:
+        room = [f for f in free if f[1] - f[0] >= 60]
+        if not room:
+            break
+        f = rng.choice(room)
+        w = min(f[1] - f[0], rng.uniform(50, 160 if kind == "water" else 120))
+        a = f[0] + rng.uniform(0, f[1] - f[0] - w)
+        a, b = round(a), round(a + w)
+        if kind == "water":
+            hole.waters.append((a, b, float(rng.randint(28, 60))))
+        else:
+            hole.sands.append((a, b, float(rng.randint(14, 24))))
+        # what is left of the terrace on either side
+        free.remove(f)
+        if a - 40 - f[0] >= 60:
+            free.append([f[0], a - 40])
+        if f[1] - (b + 40) >= 60:
+            free.append([b + 40, f[1]])
 
     geo_probe = _probe(hole)
-    # bubbles
+    # bubbles over the fairway
     nb = rng.randint(0, world.bubbles)
     for i in range(nb):
-        bx = rng.uniform(start + 180, max(start + 200, cup - 120))
-        v = rng.choice([-1, -1, -2, 1, 2])
-        hole.bubbles.append((round(bx), round(geo_probe(bx) + rng.uniform(50, 170)), v))
+        bx = rng.uniform(start + 180, max(start + 200, g0 - 60))
+        v = rng.choice([-1, 1, 1, 2])
+        hole.bubbles.append((round(bx), round(min(460, geo_probe(bx) + rng.uniform(50, 170))), v))
     if "bonus" in opt:
         vals = [int(v) for v in opt["bonus"].split(",")]
         d = cup - start
         for i, v in enumerate(vals):
             if i == 0:
                 bx = start + d * 0.35
-                hole.bubbles.append((round(bx), round(max(geo_probe(bx) + 40, geo_probe(start) + d * 0.22)), v))
+                hole.bubbles.append((round(bx), round(min(460, max(geo_probe(bx) + 40, geo_probe(start) + d * 0.22))), v))
             else:
-                bx = cup - 90 - 40 * i
+                bx = g0 - 40 * i
                 hole.bubbles.append((round(bx), round(geo_probe(bx) + 34), v))
     # now and then a floating ledge with a bonus bubble over it
-    if world.bubbles > 0 and cup - start > 700 and rng.random() < 0.3:
+    if world.bubbles > 0 and g0 - start > 700 and rng.random() < 0.3:
         pw = rng.uniform(100, 160)
-        px = rng.uniform(start + 250, cup - 250 - pw)
+        px = rng.uniform(start + 250, g0 - 250 - pw)
         top = max(geo_probe(x) for x in (px, px + pw / 2, px + pw)) + rng.uniform(150, 200)
         if top + 40 < 470:
             hole.platforms.append([(round(px), round(top)), (round(px + pw), round(top)), (round(px + pw + 14), round(top - 12)),
@@ -499,7 +554,6 @@ def generate_hole(world, n):
         ex = start + (cup - start) * 0.55
         hole.eggs.append((round(ex), round(min(470, geo_probe(ex) + 200)), int(opt["egg"])))
     nt = int(opt.get("torches", "0"))
-    tx_candidates = []
     for i in range(nt):
         for _ in range(40):
             tx = rng.uniform(start + 60, width - 60)
@@ -507,12 +561,9 @@ def generate_hole(world, n):
                 hole.torches.append(round(tx))
                 break
     hole.cap = "cap" in opt
+    hole.ace = ace
     d = cup - start
-    par = 3 if d <= 900 else (4 if d <= 1700 else 5)
-    if ace:
-        par = 3
-    if len(hole.waters) >= 4:
-        par += 1
+    par = 3 if d <= 700 else (4 if d <= 1300 else 5)
     hole.par = int(opt.get("par", par))
     return hole
 
@@ -527,5 +578,5 @@ def _free_of_features(hole, x):
 
 
 def _probe(hole):
-    base = _chaikin(sorted(hole.ground))
+    base = sorted(hole.ground) if hole.terraced else _chaikin(sorted(hole.ground))
     return lambda x: _interp(base, x)

@@ -4,6 +4,7 @@
 
 #include "BackgroundLayer.h"
 #include "BikeSprite.h"
+#include "CourseReport.h"
 #include "DataController.h"
 #include "MenuItemSprite.h"
 #include "OverlayLayer.h"
@@ -45,34 +46,6 @@ TEST_F(Course, ScreenshotOfAFixtureHole) {
     std::printf("fixture hole picture: %s\n", path.c_str());
 }
 
-namespace {
-
-struct Hole {
-    std::string world;
-    std::string level;
-};
-
-std::vector<Hole> generatedHoles(const std::string& resources) {
-    std::vector<Hole> holes;
-    CCPlistDictionary* levels = CCFileUtils::dictionaryWithContentsOfFile((resources + "/Levels.plist").c_str());
-    if (!levels) return holes;
-    for (int group = 0; group <= 9; ++group) {
-        CCPlistArray* worlds = dynamic_cast<CCPlistArray*>(levels->objectForKey("LevelGroup" + std::to_string(group)));
-        if (!worlds) continue;
-        for (unsigned int i = 0; i < worlds->count(); ++i) {
-            CCString* world = dynamic_cast<CCString*>(worlds->getObjectAtIndex(i));
-            if (!world) continue;
-            for (int n = 1; n <= 9; ++n) {
-                std::string level = "Level" + std::to_string(n);
-                if (levels->objectForKey(world->m_sString + "/" + level + "/Par")) holes.push_back({world->m_sString, level});
-            }
-        }
-    }
-    return holes;
-}
-
-}  // namespace
-
 TEST_F(Course, EveryGeneratedHoleLoads) {
     const std::string real = PLAY_RESOURCES_DIR;
     if (!std::filesystem::exists(real + "/Levels.plist")) GTEST_SKIP() << "no generated resources in " << real;
@@ -82,9 +55,9 @@ TEST_F(Course, EveryGeneratedHoleLoads) {
     for (const char* sheet : {"MainSpriteSheet-hd.plist", "MainSpriteSheet.plist"}) {
         if (std::filesystem::exists(real + "/" + sheet)) frames->addSpriteFramesWithFile(sheet);
     }
-    std::vector<Hole> holes = generatedHoles(real);
+    std::vector<coursereport::HoleId> holes = coursereport::levelListHoles(real);
     ASSERT_FALSE(holes.empty()) << "Levels.plist lists no hole";
-    for (const Hole& hole : holes) {
+    for (const coursereport::HoleId& hole : holes) {
         CCString level(hole.level), world(hole.world);
         ASSERT_TRUE(GameState::instance()->loadLevel(&level, &world)) << hole.world << "/" << hole.level << "\n"
                                                                       << logText();
@@ -106,7 +79,7 @@ TEST_F(Course, ScreenshotOfTheFirstGeneratedHole) {
         GTEST_SKIP() << "no generated resources in " << real;
     CCFileUtils::setResourcePath(real.c_str());
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet.plist");
-    std::vector<Hole> holes = generatedHoles(real);
+    std::vector<coursereport::HoleId> holes = coursereport::levelListHoles(real);
     ASSERT_FALSE(holes.empty());
     CCString level(holes[0].level), world(holes[0].world);
     ASSERT_TRUE(GameState::instance()->loadLevel(&level, &world)) << logText();
@@ -123,7 +96,7 @@ TEST_F(Course, ScreenshotOfTheFirstGeneratedHoleWithDisplayAndBackground) {
         GTEST_SKIP() << "no generated resources in " << real;
     CCFileUtils::setResourcePath(real.c_str());
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("MainSpriteSheet.plist");
-    std::vector<Hole> holes = generatedHoles(real);
+    std::vector<coursereport::HoleId> holes = coursereport::levelListHoles(real);
     ASSERT_FALSE(holes.empty());
     DataController::initLevels();
     CCString* level = CCString::stringWithString(holes[0].level);

@@ -1,0 +1,900 @@
+#include "CourseReport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <yajl/yajl_gen.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "BikeSprite.h"
+#include "CourseObjects.h"
+#include "DataController.h"
+#include "GameScene.h"
+#include "GameState.h"
+#include "HazardNotices.h"
+#include "ManSprite.h"
+#include "SimpleAudioEngine.h"
+#include "cocos2d.h"
+#include "engine_testing.h"
+
+using namespace cocos2d;
+namespace ct = cocos2d::testing;
+
+namespace coursereport {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kBallRadius = 0.35f;
+constexpr int kStableFrames = 15;          // shown ready this long: the ball lies still
+constexpr int kShotFrames = 40 * 60;       // a shot still moving after 40 s is struck where it lies
+constexpr float kMaxPower = 80.0f;         // the power arrow's top
+constexpr float kAimError = 1.5f;          // degrees
+constexpr float kPowerError = 0.04f;       // of the power
+
+// ---- one shot, played on the hole in this process -------------------------------------------
+
+struct Shot {
+    bool holed = false;
+    bool ended = false;         // came to rest (or into the cup) within the time
+    float x = 0, y = 0;         // where it lies afterwards (metres)
+    int strokes = 0;            // the hole's count afterwards
+    float settle = 0;           // seconds from the strike to rest or the cup
+    bool moved = false;         // shown ready, then moved more than its radius
+    bool onGreen = false;
+};
+
+GameState* game() { return GameState::instance(); }
+BikeSprite* ball() { return game()->getBikeSprite(); }
+
+bool noticeUp() {
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (!scene || !scene->getChildren()) return false;
+    CCArray* children = scene->getChildren();
+    for (unsigned i = 0; i < children->count(); ++i)
+        if (dynamic_cast<WaterHazardLayer*>(children->objectAtIndex(i))) return true;
+    return false;
+}
+
+// What the heads-up display asks before it lets the player aim and strike.
+bool shownReady() {
+    GameState* s = game();
+    BikeSprite* b = ball();
+    if (!b || !b->getb2body()) return false;
+    return s->getCanAdjust() && !s->getIsPaused() && !b->getHasHit() && b->getIsVisible() && s->bikeCanHit(b) &&
+           !noticeUp();
+}
+
+b2Vec2 ballAt() { return ball()->getb2body()->GetPosition(); }
+
+// Strikes with this aim (degrees, the game's convention: 0 right, -90 up, 180 left) and power, and
+// runs the frames until the ball lies still, drops, or the time is up.
+Shot playShot(float angle, float power) {
+    Shot out;
+    BikeSprite* b = ball();
+    b->setShotAngle(angle);
+    game()->fire(power, game()->getManSprite(), angle);
+    int struckAt = -1, firstReady = -1, readyRun = 0;
+    b2Vec2 firstRest(0, 0);
+    for (int frame = 0; frame < kShotFrames + 60; ++frame) {
+        ct::stepFrame(kFrame);
+        if (game()->getIsFinished()) {
+            out.holed = out.ended = true;
+            out.settle = struckAt < 0 ? 0 : (frame - struckAt) * kFrame;
+            out.moved = firstReady >= 0;
+            break;
+        }
+        if (struckAt < 0) {
+            if (!b->getHasHit()) struckAt = frame;
+            continue;
+        }
+        const b2Vec2 p = ballAt();
+        if (firstReady >= 0 && b2Distance(p, firstRest) > kBallRadius) out.moved = true;
+        if (shownReady()) {
+            if (firstReady < 0) {
+                firstReady = frame;
+                firstRest = p;
+            }
+            if (++readyRun >= kStableFrames) {
+                out.ended = true;
+                out.settle = (frame - kStableFrames + 1 - struckAt) * kFrame;
+                break;
+            }
+        } else {
+            readyRun = 0;
+        }
+        if (frame - struckAt >= kShotFrames) {
+            out.settle = (frame - struckAt) * kFrame;
+            break;
+        }
+    }
+    const b2Vec2 p = ballAt();
+    out.x = p.x;
+    out.y = p.y;
+    out.strokes = game()->getLevelShotsTaken();
+    out.onGreen = game()->isOnGreen(b);
+    return out;
+}
+
+// Runs until the ball may be struck (after a shot that never came to rest: at once).
+void untilReady() {
+    for (int i = 0; i < 20 * 60 && !shownReady() && !game()->getIsFinished(); ++i) ct::stepFrame(kFrame);
+}
+
+// ---- trying shots in forked copies ----------------------------------------------------------
+
+struct Candidate {
+    float angle = 0;
+    float power = 0;
+    Shot shot;
+};
+
+// Moves all `size` bytes through `op` (read or write), going on after interruptions.
+template <class Op>
+bool whole(int fd, char* p, size_t size, Op op) {
+    while (size > 0) {
+        ssize_t n = op(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    return whole(fd, static_cast<char*>(const_cast<void*>(data)), size,
+                 [](int f, char* p, size_t n) { return ::write(f, p, n); });
+}
+
+bool readAll(int fd, void* data, size_t size) {
+    return whole(fd, static_cast<char*>(data), size, [](int f, char* p, size_t n) { return ::read(f, p, n); });
+}
+
+// A forked copy dies with the process that made it, and gives up after `seconds`.
+void becomeCopy(unsigned seconds) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    alarm(seconds);
+}
+
+// Shots tried at once by one hole's worker (more when there are fewer holes than cores).
+int g_shotJobs = 1;
+
+// Plays each of `shots` in a copy of this process of its own (up to g_shotJobs at once); a copy
+// that fails gives a shot that never ended.
+std::vector<Candidate> tryShots(std::vector<Candidate> shots) {
+    struct Running {
+        pid_t pid;
+        int fd;
+        size_t index;
+    };
+    std::vector<Running> running;
+    auto collect = [&](const Running& r) {
+        Shot s;
+        if (readAll(r.fd, &s, sizeof s)) shots[r.index].shot = s;
+        ::close(r.fd);
+        int status = 0;
+        while (waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (static_cast<int>(running.size()) >= g_shotJobs) {
+            collect(running.front());
+            running.erase(running.begin());
+        }
+        int fds[2];
+        if (pipe(fds) != 0) continue;
+        pid_t pid = fork();
+        if (pid == 0) {
+            becomeCopy(300);
+            ::close(fds[0]);
+            Shot s = playShot(shots[i].angle, shots[i].power);
+            writeAll(fds[1], &s, sizeof s);
+            _exit(0);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            continue;
+        }
+        running.push_back({pid, fds[0], i});
+    }
+    for (const Running& r : running) collect(r);
+    return shots;
+}
+
+float flagX() { return game()->getFlagSprite()->getb2body()->GetPosition().x; }
+b2Vec2 flagAt() { return game()->getFlagSprite()->getb2body()->GetPosition(); }
+
+// The grid of shots a player could make from where the ball lies. On the green the putter always
+// points at the flag's side, so only the power varies.
+std::vector<Candidate> gridFromHere() {
+    std::vector<Candidate> out;
+    const bool onGreen = game()->isOnGreen(ball());
+    const bool right = ballAt().x < flagX();
+    if (onGreen) {
+        for (float power = 8; power <= kMaxPower; power += 3) out.push_back({right ? 0.0f : 180.0f, power, {}});
+        return out;
+    }
+    for (float elevation = 10; elevation <= 60; elevation += 10)
+        for (float power = 8; power <= kMaxPower; power += 6)
+            out.push_back({right ? -elevation : -180.0f + elevation, power, {}});
+    return out;
+}
+
+// How good a lie is: the strokes counted so far and a guess of those still to come.
+double valueOf(const Shot& s) {
+    if (s.holed) return s.strokes;
+    if (!s.ended) return 1e6;
+    const b2Vec2 f = flagAt();
+    const double d = std::hypot(s.x - f.x, s.y - f.y);
+    return s.strokes + (s.onGreen ? 1.0 : 1.6) + d / 100.0;
+}
+
+const Candidate* best(const std::vector<Candidate>& tried) {
+    const Candidate* pick = nullptr;
+    for (const Candidate& c : tried)
+        if (!pick || valueOf(c.shot) < valueOf(pick->shot)) pick = &c;
+    return pick;
+}
+
+// The best shot a careful player finds from here: a coarse grid, then the aims and powers around
+// its best (cheaper than the full grid, and as good where it matters).
+Candidate carefulBest() {
+    const bool onGreen = game()->isOnGreen(ball());
+    const bool right = ballAt().x < flagX();
+    std::vector<Candidate> coarse;
+    if (onGreen) {
+        for (float power = 8; power <= kMaxPower; power += 9) coarse.push_back({right ? 0.0f : 180.0f, power, {}});
+    } else {
+        for (float elevation = 20; elevation <= 60; elevation += 20)
+            for (float power = 15; power <= kMaxPower; power += 13)
+                coarse.push_back({right ? -elevation : -180.0f + elevation, power, {}});
+    }
+    std::vector<Candidate> tried = tryShots(coarse);
+    const Candidate* first = best(tried);
+    if (!first) return {};
+    Candidate pick = *first;
+    if (pick.shot.holed) return pick;
+    std::vector<Candidate> near;
+    const float dp = onGreen ? 4.0f : 6.0f;
+    for (float da : onGreen ? std::vector<float>{0.0f} : std::vector<float>{-10.0f, 0.0f, 10.0f})
+        for (float p : {-dp, dp}) {
+            const float power = pick.power + p;
+            if (power <= 0 || power > kMaxPower) continue;
+            near.push_back({pick.angle + da, power, {}});
+        }
+    for (float da : onGreen ? std::vector<float>{} : std::vector<float>{-10.0f, 10.0f}) near.push_back({pick.angle + da, pick.power, {}});
+    std::vector<Candidate> refined = tryShots(near);
+    refined.push_back(pick);
+    const Candidate* second = best(refined);
+    return second ? *second : pick;
+}
+
+// ---- setting up a hole in this process ------------------------------------------------------
+
+int threads() {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n > 0 ? n : 1;
+}
+
+struct HoleSession {
+    ct::EngineSession* session = nullptr;
+    ~HoleSession() {
+        if (session) {
+            game()->shutdown();
+            DataController::resetForTests();
+            delete session;
+        }
+    }
+    bool open(const Settings& settings, const HoleId& id, std::string* error) {
+        CCLogSetQuiet(true);
+        session = new ct::EngineSession();
+        // No sound (and no audio thread: the shots are tried in forked copies of this process).
+        CocosDenshion::SimpleAudioEngine::setBackendFactory(
+            [] { return static_cast<CocosDenshion::AudioBackend*>(new CocosDenshion::SilentAudioBackend()); });
+        CCFileUtils::setResourcePath(settings.resources.c_str());
+        for (const char* sheet : {"MainSpriteSheet-hd.plist", "MainSpriteSheet.plist"}) {
+            if (std::filesystem::exists(settings.resources + "/" + sheet)) {
+                CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet);
+                break;
+            }
+        }
+        DataController::initLevels();
+        CCString level(id.level), world(id.world);
+        DataController::setToLevel(&level);
+        DataController::setToWorld(&world);
+        if (!game()->loadLevel(&level, &world)) {
+            *error = id.world + "/" + id.level + " does not load";
+            return false;
+        }
+        CCDirector::sharedDirector()->runWithScene(GameScene::node());
+        ct::stepFrame(0);
+        if (!ct::runUntil([] { return game()->getCanAdjust(); }, 10.0f)) {
+            *error = id.world + "/" + id.level + ": the opening flight does not end";
+            return false;
+        }
+        ct::runFor(1.0f);
+        untilReady();
+        if (!shownReady()) {
+            *error = id.world + "/" + id.level + ": the ball does not come to rest on the tee";
+            return false;
+        }
+        if (threads() != 1) {
+            *error = "the hole runs " + std::to_string(threads()) + " threads: its shots cannot be tried in copies";
+            return false;
+        }
+        return true;
+    }
+};
+
+int parOf(const HoleId& id) {
+    CCString level(id.level), world(id.world);
+    CCString* par = DataController::getParForLevelAndWorld(&level, &world);
+    return par ? par->toInt() : 0;
+}
+
+int hazardsOf(const Settings& settings, const HoleId& id) {
+    std::string text;
+    CCFileUtils::readFile(settings.resources + "/" + id.world + "/" + id.level + "/" + id.level + "-dynamic.level", &text);
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        for (const char* word : {"WATER{", "SAND{", "POWER{"})
+            if (line.find(word) != std::string::npos) ++n;
+    return n;
+}
+
+// What a played-out copy of the hole reports back.
+struct RoundResult {
+    int strokes = 0;
+    bool holed = false;
+    bool ace = false;  // holed with the first stroke
+    int shots = 0;
+    int moved = 0;
+    float settle[64];
+};
+
+// The grid player from the tee: the best of the grid each time. `tee` is the grid tried there.
+RoundResult gridRound(const std::vector<Candidate>& tee, int cap) {
+    RoundResult r;
+    std::vector<Candidate> tried = tee;
+    while (!game()->getIsFinished() && game()->getLevelShotsTaken() < cap) {
+        if (tried.empty()) tried = tryShots(gridFromHere());
+        const Candidate* pick = best(tried);
+        if (!pick) break;
+        Shot s = playShot(pick->angle, pick->power);
+        if (r.shots < 64) r.settle[r.shots] = s.settle;
+        ++r.shots;
+        if (!s.ended) untilReady();
+        tried.clear();
+    }
+    r.holed = game()->getIsFinished();
+    r.strokes = game()->getLevelShotsTaken();
+    return r;
+}
+
+// One round of the human-like player: the best shot of the grid, missed a little.
+RoundResult humanRound(const std::vector<Candidate>& tee, int cap, std::mt19937_64& rng) {
+    RoundResult r;
+    std::normal_distribution<float> aim(0.0f, kAimError), power(0.0f, kPowerError);
+    bool first = true;
+    while (!game()->getIsFinished() && game()->getLevelShotsTaken() <= cap) {
+        const Candidate* fromTee = first ? best(tee) : nullptr;
+        const Candidate pick = fromTee ? *fromTee : carefulBest();
+        first = false;
+        const float a = pick.angle + aim(rng);
+        const float p = std::min(kMaxPower, std::max(0.5f, pick.power * (1.0f + power(rng))));
+        Shot s = playShot(a, p);
+        if (r.shots < 64) r.settle[r.shots] = s.settle;
+        ++r.shots;
+        if (r.shots == 1 && s.holed) r.ace = true;  // holed with the first stroke
+        if (s.moved) ++r.moved;
+        if (!s.ended) untilReady();
+    }
+    r.holed = game()->getIsFinished();
+    r.strokes = game()->getLevelShotsTaken();
+    return r;
+}
+
+template <class F>
+bool inChild(F play, RoundResult* out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        becomeCopy(3600);
+        ::close(fds[0]);
+        RoundResult r = play();
+        writeAll(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    bool ok = false;
+    if (pid > 0) {
+        ok = readAll(fds[0], out, sizeof *out);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(fds[0]);
+    return ok;
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    if (q == 0.5) {
+        size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+    size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
+    return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+uint64_t seedOf(uint64_t base, const HoleId& id, int round) {
+    uint64_t h = 1469598103934665603ull ^ base;
+    for (char c : id.world + "/" + id.level) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull);
+}
+
+// Measures one hole in this process (its engine is set up and dropped here).
+bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::string* error) {
+    HoleSession hole;
+    if (!hole.open(settings, id, error)) return false;
+    row->course = id.world;
+    row->pack = id.pack;
+    row->hole = std::atoi(id.level.c_str() + 5);
+    row->par = parOf(id);
+    row->hazards = hazardsOf(settings, id);
+    if (row->par <= 0) {
+        *error = id.world + "/" + id.level + " has no par in the level list";
+        return false;
+    }
+    const b2Vec2 tee = ballAt();
+    const float forward = tee.x < flagX() ? 1.0f : -1.0f;
+    const std::vector<Candidate> teeShots = tryShots(gridFromHere());
+
+    // Short drives (a third of the power or less): at least one must stay ahead of the tee.
+    bool anyAhead = false;
+    for (const Candidate& c : teeShots)
+        if (c.power <= kMaxPower / 3 && c.shot.ended && (c.shot.holed || (c.shot.x - tee.x) * forward > 3.0f))
+            anyAhead = true;
+    row->shortShotsReturn = !anyAhead;
+
+    RoundResult grid;
+    const int gridCap = row->par + 4;
+    if (!inChild([&] { return gridRound(teeShots, gridCap); }, &grid)) {
+        *error = id.world + "/" + id.level + ": the grid player's round failed";
+        return false;
+    }
+    row->gridStrokes = grid.holed ? grid.strokes : row->par + 5;
+
+    std::vector<double> strokes, settle;
+    int aces = 0, over = 0, moved = 0, shots = 0;
+    const int cap = row->par + 6;
+    for (int round = 0; round < settings.rounds; ++round) {
+        std::mt19937_64 rng(seedOf(settings.seed, id, round));
+        RoundResult r;
+        if (!inChild([&] { return humanRound(teeShots, cap, rng); }, &r)) {
+            *error = id.world + "/" + id.level + ": round " + std::to_string(round) + " failed";
+            return false;
+        }
+        const bool finished = r.holed && r.strokes <= cap;
+        strokes.push_back(finished ? r.strokes : cap + 1);
+        if (!finished) ++over;
+        if (r.ace) ++aces;
+        moved += r.moved;
+        shots += r.shots;
+        for (int i = 0; i < std::min(r.shots, 64); ++i) settle.push_back(r.settle[i]);
+    }
+    const double n = settings.rounds > 0 ? settings.rounds : 1;
+    row->rounds = settings.rounds;
+    row->shots = shots;
+    row->humanMedian = quantile(strokes, 0.5);
+    row->humanP90 = quantile(strokes, 0.9);
+    row->aceShare = aces / n;
+    row->overPar6Share = over / n;
+    row->settleMedianS = quantile(settle, 0.5);
+    row->movedAfterRestShare = shots > 0 ? static_cast<double>(moved) / shots : 0;
+    return true;
+}
+
+std::string rowLine(const HoleRow& r) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%s %d %d %d %d %.4f %.4f %.6f %.6f %.4f %.6f %d %d %d %d", r.course.c_str(),
+                  r.pack, r.hole, r.par, r.gridStrokes, r.humanMedian, r.humanP90, r.aceShare, r.overPar6Share,
+                  r.settleMedianS, r.movedAfterRestShare, r.shortShotsReturn ? 1 : 0, r.hazards, r.rounds, r.shots);
+    return buf;
+}
+
+bool parseRowLine(const std::string& line, HoleRow* r) {
+    char course[64];
+    int ret = 0;
+    if (std::sscanf(line.c_str(), "%63s %d %d %d %d %lf %lf %lf %lf %lf %lf %d %d %d %d", course, &r->pack, &r->hole,
+                    &r->par, &r->gridStrokes, &r->humanMedian, &r->humanP90, &r->aceShare, &r->overPar6Share,
+                    &r->settleMedianS, &r->movedAfterRestShare, &ret, &r->hazards, &r->rounds, &r->shots) != 15)
+        return false;
+    r->course = course;
+    r->shortShotsReturn = ret != 0;
+    return true;
+}
+
+}  // namespace
+
+std::vector<HoleId> levelListHoles(const std::string& resources) {
+    std::vector<HoleId> holes;
+    CCPlistDictionary* levels = CCFileUtils::dictionaryWithContentsOfFile((resources + "/Levels.plist").c_str());
+    if (!levels) return holes;
+    for (int group = 0; group <= 9; ++group) {
+        CCPlistArray* worlds = dynamic_cast<CCPlistArray*>(levels->objectForKey("LevelGroup" + std::to_string(group)));
+        if (!worlds) continue;
+        for (unsigned int i = 0; i < worlds->count(); ++i) {
+            CCString* world = dynamic_cast<CCString*>(worlds->getObjectAtIndex(i));
+            if (!world) continue;
+            for (int n = 1; n <= 9; ++n) {
+                std::string level = "Level" + std::to_string(n);
+                if (levels->objectForKey(world->m_sString + "/" + level + "/Par"))
+                    holes.push_back({world->m_sString, level, group});
+            }
+        }
+    }
+    levels->release();
+    return holes;
+}
+
+std::vector<HoleRow> measureHoles(const Settings& settings, const std::vector<HoleId>& holes,
+                                  std::vector<std::string>* errors) {
+    struct Worker {
+        pid_t pid;
+        int fd;
+        size_t index;
+        std::string text;
+    };
+    std::vector<std::string> lines(holes.size());
+    std::vector<Worker> running;
+    size_t next = 0, done = 0;
+    const int jobs = std::max(1, settings.jobs);
+    g_shotJobs = std::max(1, jobs / std::max(1, std::min(jobs, static_cast<int>(holes.size()))));
+    while (next < holes.size() || !running.empty()) {
+        while (next < holes.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                errors->push_back("cannot start a worker: " + std::string(std::strerror(errno)));
+                return {};
+            }
+            std::fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                ::close(fds[0]);
+                HoleRow row;
+                std::string error;
+                std::string text = measureHole(settings, holes[next], &row, &error) ? "R " + rowLine(row) : "E " + error;
+                writeAll(fds[1], text.data(), text.size());
+                _exit(0);
+            }
+            ::close(fds[1]);
+            if (pid < 0) {
+                ::close(fds[0]);
+                errors->push_back("cannot start a worker: " + std::string(std::strerror(errno)));
+                return {};
+            }
+            running.push_back({pid, fds[0], next, {}});
+            ++next;
+        }
+        std::vector<pollfd> polls;
+        for (const Worker& w : running) polls.push_back({w.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
+        for (size_t i = 0; i < polls.size(); ++i) {
+            if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w = running[i];
+            char buf[4096];
+            ssize_t n = ::read(w.fd, buf, sizeof buf);
+            if (n > 0) {
+                w.text.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            ::close(w.fd);
+            int status = 0;
+            while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            const HoleId& id = holes[w.index];
+            if (w.text.empty())
+                lines[w.index] = "E " + id.world + "/" + id.level + ": the worker stopped (status " +
+                                 std::to_string(status) + ")";
+            else
+                lines[w.index] = w.text;
+            w.fd = -1;
+            ++done;
+            if (settings.progress)
+                std::fprintf(stderr, "course_report: %zu/%zu holes: %s\n", done, holes.size(),
+                             lines[w.index].c_str());
+        }
+        running.erase(std::remove_if(running.begin(), running.end(), [](const Worker& w) { return w.fd < 0; }),
+                      running.end());
+    }
+    std::vector<HoleRow> rows;
+    for (const std::string& line : lines) {
+        HoleRow row;
+        if (line.rfind("R ", 0) == 0 && parseRowLine(line.substr(2), &row))
+            rows.push_back(row);
+        else
+            errors->push_back(line.size() > 2 ? line.substr(2) : "a worker gave no answer");
+    }
+    return rows;
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+std::string toJson(const std::vector<HoleRow>& rows) {
+    yajl_gen g = yajl_gen_alloc(nullptr);
+    yajl_gen_config(g, yajl_gen_beautify, 1);
+    auto key = [&](const char* k) { yajl_gen_string(g, reinterpret_cast<const unsigned char*>(k), std::strlen(k)); };
+    auto num = [&](const char* k, double v, int digits) {
+        key(k);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+        yajl_gen_number(g, buf, std::strlen(buf));
+    };
+    yajl_gen_array_open(g);
+    for (const HoleRow& r : rows) {
+        yajl_gen_map_open(g);
+        key("course");
+        yajl_gen_string(g, reinterpret_cast<const unsigned char*>(r.course.data()), r.course.size());
+        key("hole");
+        yajl_gen_integer(g, r.hole);
+        key("par");
+        yajl_gen_integer(g, r.par);
+        key("grid_strokes");
+        yajl_gen_integer(g, r.gridStrokes);
+        num("human_median", r.humanMedian, 1);
+        num("human_p90", r.humanP90, 1);
+        num("ace_share", r.aceShare, 4);
+        num("over_par6_share", r.overPar6Share, 4);
+        num("settle_median_s", r.settleMedianS, 3);
+        num("moved_after_rest_share", r.movedAfterRestShare, 4);
+        key("pack");
+        yajl_gen_integer(g, r.pack);
+        key("hazards");
+        yajl_gen_integer(g, r.hazards);
+        key("short_shots_return");
+        yajl_gen_bool(g, r.shortShotsReturn);
+        key("rounds");
+        yajl_gen_integer(g, r.rounds);
+        key("shots");
+        yajl_gen_integer(g, r.shots);
+        yajl_gen_map_close(g);
+    }
+    yajl_gen_array_close(g);
+    const unsigned char* buf = nullptr;
+    size_t len = 0;
+    yajl_gen_get_buf(g, &buf, &len);
+    std::string out(reinterpret_cast<const char*>(buf), len);
+    yajl_gen_free(g);
+    return out;
+}
+
+std::string toTable(const std::vector<HoleRow>& rows) {
+    std::ostringstream out;
+    out << "# Course report: every hole played by the grid player and by the human-like player\n"
+           "# (aim off by 1.5 degrees, power by 4 percent, fixed seed). Made by scripts/course-report.\n"
+           "#   grid    strokes of the grid player (par + 5: not holed)\n"
+           "#   med p90 the human-like player's strokes (par + 7 for a round past par + 6)\n"
+           "#   ace     share of rounds holed in one      over6  share of rounds past par + 6\n"
+           "#   settle  median seconds from strike to rest moved  share of shots that moved after rest\n"
+           "#   pk hz   course pack, water pits + sand traps + bubbles   back  short drives roll back\n";
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%-8s %4s %3s %4s %5s %5s %6s %6s %6s %6s %2s %2s %4s %6s %5s\n", "course", "hole",
+                  "par", "grid", "med", "p90", "ace", "over6", "settle", "moved", "pk", "hz", "back", "rounds", "shots");
+    out << buf;
+    for (const HoleRow& r : rows) {
+        std::snprintf(buf, sizeof buf, "%-8s %4d %3d %4d %5.1f %5.1f %6.3f %6.3f %6.2f %6.3f %2d %2d %4s %6d %5d\n",
+                      r.course.c_str(), r.hole, r.par, r.gridStrokes, r.humanMedian, r.humanP90, r.aceShare,
+                      r.overPar6Share, r.settleMedianS, r.movedAfterRestShare, r.pack, r.hazards,
+                      r.shortShotsReturn ? "yes" : "no", r.rounds, r.shots);
+        out << buf;
+    }
+    return out.str();
+}
+
+std::vector<HoleRow> parseTable(const std::string& text) {
+    std::vector<HoleRow> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("World", 0) != 0) continue;
+        HoleRow r;
+        char course[64], back[8];
+        if (std::sscanf(line.c_str(), "%63s %d %d %d %lf %lf %lf %lf %lf %lf %d %d %7s %d %d", course, &r.hole, &r.par,
+                        &r.gridStrokes, &r.humanMedian, &r.humanP90, &r.aceShare, &r.overPar6Share, &r.settleMedianS,
+                        &r.movedAfterRestShare, &r.pack, &r.hazards, back, &r.rounds, &r.shots) != 15)
+            continue;
+        r.course = course;
+        r.shortShotsReturn = std::string(back) == "yes";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// ---- targets -----------------------------------------------------------------------------------
+
+Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::string>& aceHoles) {
+    Verdict v;
+    auto figure = [&](bool holds, const std::string& text) {
+        v.lines.push_back(std::string(holds ? "holds " : "FAILS ") + text);
+        if (!holds) v.holds = false;
+    };
+    auto name = [](const HoleRow& r) { return r.course + "/Level" + std::to_string(r.hole); };
+    auto share = [](int part, size_t whole) { return whole ? static_cast<double>(part) / whole : 0.0; };
+    char buf[512];
+    const size_t n = rows.size();
+
+    int overPar = 0, nearPar = 0;
+    std::string overList;
+    for (const HoleRow& r : rows) {
+        if (r.gridStrokes > r.par) {
+            ++overPar;
+            if (overList.size() < 200) overList += " " + name(r);
+        }
+        if (r.gridStrokes == r.par || r.gridStrokes == r.par - 1) ++nearPar;
+    }
+    std::snprintf(buf, sizeof buf, "grid player in par or better on every hole: %d over par%s", overPar,
+                  overList.c_str());
+    figure(overPar == 0, buf);
+    std::snprintf(buf, sizeof buf, "grid player at par or one under on >= 80%% of the holes: %.1f%%",
+                  100 * share(nearPar, n));
+    figure(share(nearPar, n) >= 0.8, buf);
+
+    int within = 0, atOrAbove = 0;
+    for (const HoleRow& r : rows) {
+        if (std::fabs(r.humanMedian - r.par) <= 1.0) ++within;
+        if (r.humanMedian >= r.par) ++atOrAbove;
+    }
+    std::snprintf(buf, sizeof buf, "human-like median within one stroke of par on >= 80%% of the holes: %.1f%%",
+                  100 * share(within, n));
+    figure(share(within, n) >= 0.8, buf);
+    std::snprintf(buf, sizeof buf, "human-like median at par or above on >= 50%% of the holes: %.1f%%",
+                  100 * share(atOrAbove, n));
+    figure(share(atOrAbove, n) >= 0.5, buf);
+
+    double aceRounds = 0, allRounds = 0, worstAce = 0;
+    std::string worstAceHole, undesigned;
+    std::map<std::string, int> aceHolesPerCourse;
+    for (const std::string& a : aceHoles) ++aceHolesPerCourse[a.substr(0, a.find('/'))];
+    int undesignedCount = 0;
+    for (const HoleRow& r : rows) {
+        aceRounds += r.aceShare * r.rounds;
+        allRounds += r.rounds;
+        if (r.aceShare > worstAce) {
+            worstAce = r.aceShare;
+            worstAceHole = name(r);
+        }
+        const bool designed = std::find(aceHoles.begin(), aceHoles.end(), name(r)) != aceHoles.end();
+        if (!designed && r.aceShare > 0.05) {
+            ++undesignedCount;
+            if (undesigned.size() < 200) undesigned += " " + name(r);
+        }
+    }
+    std::snprintf(buf, sizeof buf, "holes in one in <= 3%% of all rounds: %.2f%%",
+                  allRounds ? 100 * aceRounds / allRounds : 0.0);
+    figure(allRounds == 0 || aceRounds / allRounds <= 0.03, buf);
+    std::snprintf(buf, sizeof buf, "no hole above 15%% holes in one: worst %.1f%% (%s)", 100 * worstAce,
+                  worstAceHole.c_str());
+    figure(worstAce <= 0.15, buf);
+    int crowded = 0;
+    for (const auto& [course, count] : aceHolesPerCourse) crowded += count > 1 ? 1 : 0;
+    std::snprintf(buf, sizeof buf,
+                  "aces chiefly on the holes made for them (at most one a course; others <= 5%%): %d others%s, "
+                  "%d courses with more than one",
+                  undesignedCount, undesigned.c_str(), crowded);
+    figure(undesignedCount == 0 && crowded == 0, buf);
+
+    int traps = 0;
+    std::string trapList;
+    for (const HoleRow& r : rows)
+        if (r.overPar6Share >= 0.05) {
+            ++traps;
+            if (trapList.size() < 200) trapList += " " + name(r);
+        }
+    std::snprintf(buf, sizeof buf, "no hole has >= 5%% of rounds past par + 6: %d do%s", traps, trapList.c_str());
+    figure(traps == 0, buf);
+
+    std::vector<double> settles;
+    double worstSettle = 0;
+    std::string worstSettleHole;
+    for (const HoleRow& r : rows) {
+        settles.push_back(r.settleMedianS);
+        if (r.settleMedianS > worstSettle) {
+            worstSettle = r.settleMedianS;
+            worstSettleHole = name(r);
+        }
+    }
+    // The median over all shots, weighted by each hole's shots, read from the holes' medians.
+    double weighted = 0, shots = 0;
+    for (const HoleRow& r : rows) {
+        weighted += r.settleMedianS * r.shots;
+        shots += r.shots;
+    }
+    const double overall = quantile(settles, 0.5);
+    std::snprintf(buf, sizeof buf, "shots settle: median of the holes' medians %.2f s (shot-weighted mean %.2f s) < 6 s",
+                  overall, shots ? weighted / shots : 0.0);
+    figure(overall < 6.0, buf);
+    std::snprintf(buf, sizeof buf, "no hole's median settle above 10 s: worst %.2f s (%s)", worstSettle,
+                  worstSettleHole.c_str());
+    figure(worstSettle <= 10.0, buf);
+
+    double moved = 0;
+    for (const HoleRow& r : rows) moved += r.movedAfterRestShare * r.shots;
+    std::snprintf(buf, sizeof buf, "a ball shown ready moves again in < 1%% of shots: %.2f%%",
+                  shots ? 100 * moved / shots : 0.0);
+    figure(shots == 0 || moved / shots < 0.01, buf);
+
+    int back = 0;
+    std::string backList;
+    for (const HoleRow& r : rows)
+        if (r.shortShotsReturn) {
+            ++back;
+            if (backList.size() < 200) backList += " " + name(r);
+        }
+    std::snprintf(buf, sizeof buf, "no tee sends every short drive back: %d do%s", back, backList.c_str());
+    figure(back == 0, buf);
+
+    // The packs climb; within a pack the later courses carry more hazards than the first.
+    std::map<int, std::pair<double, int>> packOver;
+    std::map<int, std::vector<std::string>> packCourses;
+    std::map<std::string, int> courseHazards;
+    for (const HoleRow& r : rows) {
+        packOver[r.pack].first += r.humanMedian - r.par;
+        packOver[r.pack].second += 1;
+        auto& list = packCourses[r.pack];
+        if (std::find(list.begin(), list.end(), r.course) == list.end()) list.push_back(r.course);
+        courseHazards[r.course] += r.hazards;
+    }
+    std::string climb;
+    bool climbs = true;
+    double previous = -1e9;
+    for (const auto& [pack, sum] : packOver) {
+        const double mean = sum.second ? sum.first / sum.second : 0;
+        std::snprintf(buf, sizeof buf, " pack %d %+.2f", pack, mean);
+        climb += buf;
+        if (mean <= previous) climbs = false;
+        previous = mean;
+    }
+    figure(climbs, "the packs climb (mean of human-like median minus par):" + climb);
+    std::string hazardText;
+    bool more = true;
+    for (const auto& [pack, list] : packCourses) {
+        if (list.empty()) continue;
+        const int first = courseHazards[list[0]];
+        std::snprintf(buf, sizeof buf, " pack %d: %s %d", pack, list[0].c_str(), first);
+        hazardText += buf;
+        for (size_t i = 1; i < list.size(); ++i) {
+            std::snprintf(buf, sizeof buf, ", %s %d", list[i].c_str(), courseHazards[list[i]]);
+            hazardText += buf;
+            if (courseHazards[list[i]] <= first) more = false;
+        }
+        hazardText += ";";
+    }
+    figure(more, "later courses of a pack carry more hazards than the first:" + hazardText);
+    return v;
+}
+
+}  // namespace coursereport

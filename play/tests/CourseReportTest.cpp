@@ -1,0 +1,178 @@
+// The course report: a sample of the shipped holes played again must match its rows of the
+// committed table (assets/courses/course-report.txt), so a change to the courses or to the
+// physics shows up here; and the targets the report checks read the table as intended.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CourseReport.h"
+
+using namespace coursereport;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const HoleRow* rowOf(const std::vector<HoleRow>& rows, const std::string& course, int hole) {
+    for (const HoleRow& r : rows)
+        if (r.course == course && r.hole == hole) return &r;
+    return nullptr;
+}
+
+HoleRow row(const std::string& course, int hole, int par, int grid, double median, double ace, int pack = 0) {
+    HoleRow r;
+    r.course = course;
+    r.hole = hole;
+    r.par = par;
+    r.gridStrokes = grid;
+    r.humanMedian = median;
+    r.humanP90 = median + 1;
+    r.aceShare = ace;
+    r.settleMedianS = 3;
+    r.rounds = 20;
+    r.shots = 60;
+    r.pack = pack;
+    r.hazards = 1;
+    return r;
+}
+
+bool figureHolds(const Verdict& v, const std::string& words) {
+    for (const std::string& line : v.lines)
+        if (line.find(words) != std::string::npos) return line.rfind("holds", 0) == 0;
+    ADD_FAILURE() << "no figure about " << words;
+    return false;
+}
+
+}  // namespace
+
+TEST(CourseReport, SampledHolesMatchTheCommittedTable) {
+    const std::string resources = PLAY_RESOURCES_DIR;
+    if (!std::filesystem::exists(resources + "/Levels.plist") ||
+        !std::filesystem::exists(resources + "/MainSpriteSheet.plist"))
+        GTEST_SKIP() << "no generated resources in " << resources;
+    const std::vector<HoleRow> committed = parseTable(readFile(COURSE_REPORT_TABLE));
+    ASSERT_FALSE(committed.empty()) << "no rows in " << COURSE_REPORT_TABLE;
+
+    // One hole of each pack, short ones (the whole table is scripts/course-report's job).
+    const std::vector<HoleId> sample = {{"World32", "Level1", 0}, {"World11", "Level1", 1}, {"World26", "Level1", 2}};
+    Settings settings;
+    settings.resources = resources;
+    settings.jobs = 12;
+    settings.rounds = rowOf(committed, "World32", 1) ? rowOf(committed, "World32", 1)->rounds : 20;
+    std::vector<std::string> errors;
+    const std::vector<HoleRow> played = measureHoles(settings, sample, &errors);
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+    ASSERT_EQ(played.size(), sample.size());
+    for (const HoleRow& now : played) {
+        SCOPED_TRACE(now.course + " hole " + std::to_string(now.hole));
+        const HoleRow* was = rowOf(committed, now.course, now.hole);
+        ASSERT_NE(was, nullptr) << "the committed table has no row for the hole";
+        EXPECT_EQ(now.par, was->par);
+        EXPECT_EQ(now.hazards, was->hazards);
+        EXPECT_NEAR(now.gridStrokes, was->gridStrokes, 0) << "the grid player's strokes";
+        EXPECT_NEAR(now.humanMedian, was->humanMedian, 0.5) << "the human-like player's median";
+        EXPECT_NEAR(now.humanP90, was->humanP90, 1.0) << "the human-like player's 90th percentile";
+        EXPECT_NEAR(now.aceShare, was->aceShare, 0.1);
+        EXPECT_NEAR(now.overPar6Share, was->overPar6Share, 0.1);
+        EXPECT_NEAR(now.settleMedianS, was->settleMedianS, 1.0) << "seconds from strike to rest";
+        EXPECT_NEAR(now.movedAfterRestShare, was->movedAfterRestShare, 0.05);
+    }
+}
+
+// The committed table speaks of the shipped courses: a row for every hole of the level list,
+// with the par the level list gives it.
+TEST(CourseReport, CommittedTableCoversTheLevelList) {
+    const std::string resources = PLAY_RESOURCES_DIR;
+    if (!std::filesystem::exists(resources + "/Levels.plist")) GTEST_SKIP() << "no generated resources in " << resources;
+    const std::vector<HoleRow> committed = parseTable(readFile(COURSE_REPORT_TABLE));
+    const std::vector<HoleId> holes = levelListHoles(resources);
+    ASSERT_GE(holes.size(), 153u);
+    EXPECT_EQ(committed.size(), holes.size());
+    const std::string plist = readFile(resources + "/Levels.plist");
+    for (const HoleId& id : holes) {
+        const HoleRow* r = rowOf(committed, id.world, std::atoi(id.level.c_str() + 5));
+        ASSERT_NE(r, nullptr) << id.world << "/" << id.level << " has no row: run scripts/course-report";
+        const std::string key = "<key>" + id.world + "/" + id.level + "/Par</key>";
+        const auto at = plist.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_EQ(std::atoi(plist.c_str() + plist.find("<string>", at) + 8), r->par)
+            << id.world << "/" << id.level << ": the par changed since the report was made";
+        EXPECT_EQ(r->pack, id.pack) << id.world;
+    }
+}
+
+TEST(CourseReport, TableReadsBackWhatItWrote) {
+    std::vector<HoleRow> rows = {row("World32", 1, 3, 3, 3.5, 0.05), row("World11", 9, 5, 4, 6.0, 0, 1)};
+    rows[1].shortShotsReturn = true;
+    rows[1].overPar6Share = 0.15;
+    const std::vector<HoleRow> back = parseTable(toTable(rows));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].course, "World11");
+    EXPECT_EQ(back[1].hole, 9);
+    EXPECT_EQ(back[1].pack, 1);
+    EXPECT_EQ(back[1].gridStrokes, 4);
+    EXPECT_DOUBLE_EQ(back[0].humanMedian, 3.5);
+    EXPECT_DOUBLE_EQ(back[1].overPar6Share, 0.15);
+    EXPECT_TRUE(back[1].shortShotsReturn);
+    EXPECT_FALSE(back[0].shortShotsReturn);
+    const std::string json = toJson(rows);
+    for (const char* key : {"\"course\"", "\"hole\"", "\"par\"", "\"grid_strokes\"", "\"human_median\"",
+                            "\"human_p90\"", "\"ace_share\"", "\"over_par6_share\"", "\"settle_median_s\"",
+                            "\"moved_after_rest_share\""})
+        EXPECT_NE(json.find(key), std::string::npos) << key;
+}
+
+TEST(CourseReport, TargetsReadTheRows) {
+    // Ten holes at par with no aces, in two packs that climb: every figure holds.
+    std::vector<HoleRow> rows;
+    for (int n = 1; n <= 5; ++n) rows.push_back(row("World32", n, 4, 4, 4.0, 0, 0));
+    for (int n = 1; n <= 5; ++n) rows.push_back(row("World11", n, 4, 4, 4.5, 0, 1));
+    rows[5].hazards = 2;
+    Verdict good = checkTargets(rows, {});
+    for (const std::string& line : good.lines) EXPECT_EQ(line.rfind("holds", 0), 0u) << line;
+    EXPECT_TRUE(good.holds);
+
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<HoleRow>&);
+        const char* figure;
+    };
+    const Case cases[] = {
+        {"a hole the grid player cannot make in par", [](std::vector<HoleRow>& r) { r[0].gridStrokes = 5; },
+         "in par or better"},
+        {"three holes far under par", [](std::vector<HoleRow>& r) { for (int i = 0; i < 3; ++i) r[i].humanMedian = 2; },
+         "within one stroke"},
+        {"a hole aced in a fifth of the rounds", [](std::vector<HoleRow>& r) { r[2].aceShare = 0.2; }, "above 15%"},
+        {"a hole that traps", [](std::vector<HoleRow>& r) { r[3].overPar6Share = 0.05; }, "past par + 6"},
+        {"a hole whose balls roll on", [](std::vector<HoleRow>& r) { r[4].settleMedianS = 10.5; }, "above 10 s"},
+        {"balls that move after rest", [](std::vector<HoleRow>& r) { r[1].movedAfterRestShare = 0.2; },
+         "moves again"},
+        {"a second pack no harder", [](std::vector<HoleRow>& r) { for (int i = 5; i < 10; ++i) r[i].humanMedian = 4; },
+         "the packs climb"},
+        {"a tee that sends short drives back", [](std::vector<HoleRow>& r) { r[0].shortShotsReturn = true; },
+         "short drive"},
+    };
+    for (const Case& c : cases) {
+        std::vector<HoleRow> spoilt = rows;
+        c.spoil(spoilt);
+        Verdict v = checkTargets(spoilt, {});
+        EXPECT_FALSE(v.holds) << c.what;
+        EXPECT_FALSE(figureHolds(v, c.figure)) << c.what;
+    }
+
+    // Aces belong on the holes made for them, one a course.
+    std::vector<HoleRow> aces = rows;
+    aces[0].aceShare = 0.1;
+    EXPECT_FALSE(figureHolds(checkTargets(aces, {}), "made for them"));
+    EXPECT_TRUE(figureHolds(checkTargets(aces, {"World32/Level1"}), "made for them"));
+    EXPECT_FALSE(figureHolds(checkTargets(aces, {"World32/Level1", "World32/Level2"}), "made for them"));
+}
