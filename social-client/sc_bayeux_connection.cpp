@@ -19,6 +19,38 @@ const PAL_HttpClientDelegate kHttpDelegate = {
     SC_BayeuxConnection_OnRequestFinished,
 };
 
+// Follows the reply's text tokens over the decrypted bytes; false when one grows past the limit.
+bool textsWithinLimit(SC_BayeuxConnection* c, const uint8_t* bytes, size_t length) {
+    enum { kBetween = 0, kLiteral = 1, kString = 2, kEscape = 3 };
+    int state = c->scanState;
+    size_t run = c->tokenLength;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t b = bytes[i];
+        if (state == kString || state == kEscape) {
+            if (state == kString && b == '"') {
+                state = kBetween;
+                run = 0;
+                continue;
+            }
+            state = state == kString && b == '\\' ? kEscape : kString;
+            ++run;
+        } else if (b == '"') {
+            state = kString;
+            run = 1;
+        } else if (strchr("{}[],: \t\n\r", b) && b != 0) {
+            state = kBetween;
+            run = 0;
+        } else {
+            state = kLiteral;
+            ++run;
+        }
+        if (run > c->maxTextBytes) return false;
+    }
+    c->scanState = state;
+    c->tokenLength = run;
+    return true;
+}
+
 void buildUserAgent(SC_BayeuxConnection* connection, PAL_Context* context) {
     char* parts[4] = {nullptr, nullptr, nullptr, nullptr};
     if (context) {
@@ -61,6 +93,7 @@ SC_Error_t SC_BayeuxConnection_New(SC_BayeuxConnection** out, PAL_Context* conte
         return SC_OUT_OF_MEMORY;
     }
     PAL_StrlCpy(c->sdkVersion, SC_SDK_VERSION_TEXT, sizeof c->sdkVersion);
+    c->maxTextBytes = SC_BAYEUX_MAX_TEXT_BYTES;
     buildUserAgent(c, context);
     *out = c;
     return SC_OK;
@@ -73,6 +106,10 @@ SC_Error_t SC_BayeuxConnection_SetCAFile(SC_BayeuxConnection* connection, const 
 
 PAL_HttpClient* SC_BayeuxConnection_GetHttpClient(SC_BayeuxConnection* connection) {
     return connection ? connection->httpClient : nullptr;
+}
+
+void SC_BayeuxConnection_SetTextLimit(SC_BayeuxConnection* connection, size_t maxTextBytes) {
+    if (connection && maxTextBytes > 0) connection->maxTextBytes = maxTextBytes;
 }
 
 SC_Error_t SC_BayeuxConnection_StartRequest(SC_BayeuxConnection* c, SC_Request* request) {
@@ -156,6 +193,8 @@ SC_Bool SC_BayeuxConnection_OnRequestStatus(void* connection, PAL_HttpRequest*, 
         return 0;
     }
     PAL_AES_Reset(c->aes, c->iv);
+    c->scanState = 0;
+    c->tokenLength = 0;
     SC_Error_t rc = c->request ? SC_BayeuxRequest_StartParsingResponse(c->request, c->parser) : SC_INVALID_STATE;
     if (rc != SC_OK) {
         c->status = rc == SC_PARSE_ERROR ? SC_INVALID_RESPONSE : rc;
@@ -174,6 +213,12 @@ SC_Bool SC_BayeuxConnection_OnRequestBody(void* connection, PAL_HttpRequest*, co
         size_t plain = 0;
         // A reply that does not decrypt (a broken last block, bad padding) is never parsed.
         if (PAL_AES_Decrypt(c->aes, final, step, bytes, c->decryptBuffer, &plain) != PAL_OK) {
+            c->status = SC_INVALID_RESPONSE;
+            return 0;
+        }
+        if (!textsWithinLimit(c, c->decryptBuffer, plain)) {
+            OPENSSL_cleanse(c->decryptBuffer, plain);
+            PAL_LOG_ERROR(kSource, "reply holds a text longer than %zu bytes", c->maxTextBytes);
             c->status = SC_INVALID_RESPONSE;
             return 0;
         }

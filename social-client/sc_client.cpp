@@ -5,6 +5,9 @@
 
 #include <openssl/crypto.h>
 
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const char* kSource = "sc_client.c";
@@ -41,8 +44,23 @@ struct ServiceSettings {
     const char* key = nullptr;
     const char* caFile = nullptr;
     const char* awardPrefix = nullptr;
+    long deadlineMs = PAL_HTTP_DEADLINE_MS;
+    unsigned long long maxReplyBytes = PAL_HTTP_MAX_REPLY_BYTES;
+    unsigned long long maxTextBytes = SC_BAYEUX_MAX_TEXT_BYTES;
     ~ServiceSettings() { SC_Settings_Free(settings); }
 };
+
+// A limit given as a whole number above 0 (kept at its default when the key is not set).
+bool readLimit(const SC_Settings* settings, const char* key, unsigned long long most, unsigned long long& value) {
+    const char* text = SC_Settings_Get(settings, key);
+    if (!text) return true;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long read = strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || read == 0 || read > most) return false;
+    value = read;
+    return true;
+}
 
 // Reads and checks the service settings. Names a bad key in the log, never a value.
 bool loadSettings(ServiceSettings& s) {
@@ -64,6 +82,11 @@ bool loadSettings(ServiceSettings& s) {
     else if (!s.user || !s.user[0]) bad = "basic_user";
     else if (!s.password) bad = "basic_password";
     else if (!s.key || strlen(s.key) != 16) bad = "body_key";
+    unsigned long long deadline = static_cast<unsigned long long>(s.deadlineMs);
+    if (!bad && !readLimit(s.settings, "transfer_deadline_ms", 24ull * 3600 * 1000, deadline)) bad = "transfer_deadline_ms";
+    if (!bad && !readLimit(s.settings, "reply_max_bytes", SIZE_MAX, s.maxReplyBytes)) bad = "reply_max_bytes";
+    if (!bad && !readLimit(s.settings, "reply_text_max_bytes", SIZE_MAX, s.maxTextBytes)) bad = "reply_text_max_bytes";
+    s.deadlineMs = static_cast<long>(deadline);
     if (bad) {
         PAL_LOG_ERROR(kSource, "Service setting '%s' is missing or invalid.", bad);
         return false;
@@ -110,6 +133,12 @@ SC_Error_t newClient(SC_Client** out, SC_InitData* initData, const char* gameIde
         if (rc != SC_OK) rc = SC_OUT_OF_MEMORY;
     }
     if (rc == SC_OK) rc = SC_BayeuxConnection_SetCAFile(SC_Server_GetConnection(c->server), settings.caFile);
+    if (rc == SC_OK) {
+        SC_BayeuxConnection* connection = SC_Server_GetConnection(c->server);
+        PAL_HttpClient_SetLimits(SC_BayeuxConnection_GetHttpClient(connection), settings.deadlineMs,
+                                 static_cast<size_t>(settings.maxReplyBytes));
+        SC_BayeuxConnection_SetTextLimit(connection, static_cast<size_t>(settings.maxTextBytes));
+    }
     if (rc == SC_OK) rc = SC_Session_New(&c->session, context, gameIdentifier, gameSecret, gameVersion, c->server);
     if (rc == SC_OK) rc = SC_String_New(&c->currency, currency);
     if (rc != SC_OK) {

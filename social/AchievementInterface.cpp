@@ -13,6 +13,7 @@
 #include "CurrencyController.h"
 #include "SCLeaderboardState.h"
 #include "SocialObserver.h"
+#include "netstatus.h"
 #include "sc_achievements_controller.h"
 #include "sc_challenge.h"
 #include "sc_client.h"
@@ -146,6 +147,8 @@ AchievementInterface::AchievementInterface()
         const char* prefix = SC_Settings_Get(settings, "award_prefix");
         if (hasValue(prefix)) awardPrefix = prefix;
     }
+    // A service on this machine needs no other network: the network check counts it as there.
+    platform::setServiceEndpoint(local ? SC_Settings_Get(settings, "endpoint") : nullptr);
     // A refusal stored by an earlier run keeps the service off for this run.
     bool rejected = CCUserDefault::sharedUserDefault()->getBoolForKey("RejectedSocial", false);
     const char* gameId = settings ? SC_Settings_Get(settings, "game_id") : nullptr;

@@ -24,13 +24,17 @@ typedef void (*PAL_DispatchQueueFreeHook_t)(void* data);
 
 PAL_Error_t PAL_DispatchQueue_New(PAL_DispatchQueue** queue); // PAL_OUT_OF_MEMORY, PAL_FATAL_ERROR
 PAL_Error_t PAL_DispatchQueue_Add(PAL_DispatchQueue* queue, PAL_DispatchFunction_t function, void* argument);
+// The same for an item whose argument owns memory: when the item is dropped unrun (a drain, or the
+// queue freed), drop(argument) frees it.
+PAL_Error_t PAL_DispatchQueue_AddWithDrop(PAL_DispatchQueue* queue, PAL_DispatchFunction_t function, void* argument,
+                                          PAL_DispatchFunction_t drop);
 // Blocks until an item is there, runs it and frees it.
 PAL_Error_t PAL_DispatchQueue_Process(PAL_DispatchQueue* queue);
 // Number of items waiting, -1 on a lock failure.
 int PAL_DispatchQueue_Poll(PAL_DispatchQueue* queue);
 PAL_Error_t PAL_DispatchQueue_AddObserver(PAL_DispatchQueue* queue, PAL_DispatchQueueObserver_t observer,
                                           void* data, PAL_DispatchQueueFreeHook_t freeHook);
-// Frees every waiting item without running it.
+// Frees every waiting item without running it (calling the drop function of those that have one).
 void PAL_DispatchQueue_Drain(PAL_DispatchQueue* queue);
 // The same, calling hook(function, argument) for each dropped item first, so that its owner can
 // free what the argument holds.

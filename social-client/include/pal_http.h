@@ -3,8 +3,11 @@
 // queue, so the delegate operations below always run on the main thread.
 //
 // Peer and host verification are always on. The trusted authorities are libcurl's default bundle
-// or the CA file given with PAL_HttpClient_SetCAFile. Transfers have a connect time-out and a
-// stall time-out (no byte for a while); either ends the transfer as PAL_HTTP_IO_ERROR.
+// or the CA file given with PAL_HttpClient_SetCAFile. Transfers have a connect time-out, a stall
+// time-out (no byte for a while), an overall deadline and a largest reply size; each ends the
+// transfer as PAL_HTTP_IO_ERROR. Once a delegate answers "stop" (a bad status, a reply that does
+// not decrypt or parse), the transfer ends at once and failed() is not called for it. The HTTPS
+// proxy, if any, comes from the platform's network status for each transfer.
 #pragma once
 
 #include "pal.h"
@@ -38,9 +41,12 @@ enum {
     PAL_HTTP_HEADER_COUNT = 5
 };
 
-// Default time-outs of a transfer.
+// Default time-outs and limits of a transfer: the connection, a stall (no byte for that long), the
+// whole transfer, and the size of a reply. Far above what a real reply needs.
 #define PAL_HTTP_CONNECT_TIMEOUT_MS 15000
 #define PAL_HTTP_STALL_TIMEOUT_MS 30000
+#define PAL_HTTP_DEADLINE_MS 60000
+#define PAL_HTTP_MAX_REPLY_BYTES (16u * 1024u * 1024u)
 
 PAL_HttpClient* PAL_HttpClient_New(PAL_Context* context, const PAL_HttpClientDelegate* delegate,
                                    void* delegateContext);
@@ -52,6 +58,9 @@ int PAL_HttpClient_SetCredentials(PAL_HttpClient* client, const char* user, cons
 int PAL_HttpClient_SetCAFile(PAL_HttpClient* client, const char* caFile);
 // Time-outs of the next transfers in milliseconds (0 keeps the default).
 void PAL_HttpClient_SetTimeouts(PAL_HttpClient* client, long connectMs, long stallMs);
+// The overall deadline of each next transfer (milliseconds) and the most bytes its reply may have;
+// 0 keeps the default. A transfer over either ends as PAL_HTTP_IO_ERROR.
+void PAL_HttpClient_SetLimits(PAL_HttpClient* client, long deadlineMs, size_t maxReplyBytes);
 // Starts a transfer after the one before it. On success (0) the client owns the request and frees
 // it when the I/O thread is done with it; on failure (PAL_OUT_OF_MEMORY or the queue's code) the
 // caller keeps it.

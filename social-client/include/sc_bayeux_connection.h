@@ -14,6 +14,10 @@
 #define SC_SDK_VERSION_TEXT "SC-120123"
 #define SC_BAYEUX_DECRYPT_BUFFER_SIZE 8222 // 8192 + room for a carried block
 #define SC_BAYEUX_STEP 8192
+// The longest single text (a string or a number) a reply may hold, far above any real one. The
+// reader keeps a text whole until it ends (and goes over what it kept again with each byte), so
+// this also bounds the time one text can cost.
+#define SC_BAYEUX_MAX_TEXT_BYTES (16u * 1024u)
 
 typedef void (*SC_BayeuxCallback_t)(void* context, SC_Error_t status);
 
@@ -34,6 +38,11 @@ typedef struct SC_BayeuxConnection {
     uint8_t key[16];
     uint8_t* decryptBuffer;
     SC_Bool testClient;
+    // The reply's text tokens as they are decrypted: the state of the scan (0 between tokens,
+    // 1 in a number or literal, 2 in a string, 3 after a backslash in one) and the current length.
+    size_t maxTextBytes;
+    int scanState;
+    size_t tokenLength;
     char userAgent[128];
     char sdkVersion[32];
 } SC_BayeuxConnection;
@@ -45,6 +54,9 @@ SC_Error_t SC_BayeuxConnection_New(SC_BayeuxConnection** connection, PAL_Context
 // Trust only the authorities of this PEM file (null: the system's). 0 or 1.
 SC_Error_t SC_BayeuxConnection_SetCAFile(SC_BayeuxConnection* connection, const char* caFile);
 PAL_HttpClient* SC_BayeuxConnection_GetHttpClient(SC_BayeuxConnection* connection);
+// The longest single text a reply may hold (0 keeps the default); a longer one fails the reply as
+// SC_INVALID_RESPONSE before the reader has to keep it whole.
+void SC_BayeuxConnection_SetTextLimit(SC_BayeuxConnection* connection, size_t maxTextBytes);
 // 0, SC_OUT_OF_MEMORY, SC_HTTP_ERROR, or the request's serialization error.
 SC_Error_t SC_BayeuxConnection_StartRequest(SC_BayeuxConnection* connection, SC_Request* request);
 void SC_BayeuxConnection_AbortRequest(SC_BayeuxConnection* connection);

@@ -4,8 +4,10 @@
 //
 // Service settings (see sc_settings.h): endpoint (must be an https URL), basic_user,
 // basic_password, body_key (16 characters: the body key, also its IV), ca_file (optional: the
-// only authorities trusted; the system's otherwise) and award_prefix. Creation fails with
-// SC_PLATFORM_ERROR when they are missing or invalid; no value is ever logged.
+// only authorities trusted; the system's otherwise), award_prefix, and the optional limits of a
+// transfer: transfer_deadline_ms (the whole transfer), reply_max_bytes (a whole reply) and
+// reply_text_max_bytes (one string or number in it). Creation fails with SC_PLATFORM_ERROR when
+// they are missing or invalid; no value is ever logged.
 #pragma once
 
 #include "sc_init_data.h"

@@ -1,7 +1,7 @@
 // Settings of the online service: one file of "key = value" lines ('#' starts a comment line).
 // The non-secret defaults file is read first, then the local settings file, whose keys win.
 // Keys: endpoint, basic_user, basic_password, body_key, game_id, game_secret, ca_file,
-// award_prefix. The local file's path is the build-time default unless the environment variable
+// award_prefix, transfer_deadline_ms, reply_max_bytes, reply_text_max_bytes. The local file's path is the build-time default unless the environment variable
 // RUVU_SERVICE_SETTINGS names another. Values are never logged; they are wiped when freed.
 #pragma once
 

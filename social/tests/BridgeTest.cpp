@@ -2,6 +2,7 @@
 // consent, a declined consent stored as a refusal, a machine without service settings, the
 // client's platform events, and the award identifiers.
 #include "BridgeFixture.h"
+#include "netstatus.h"
 
 using namespace cocos2d;
 using namespace bridgetest;
@@ -136,6 +137,28 @@ TEST_F(BridgeTest, MissingSettingsPlayOfflineWithoutStoringARefusal) {
     writeSettings();
     EXPECT_TRUE(newRun()->isEnabled());
     EXPECT_EQ(consent.asked, 1);
+}
+
+TEST_F(BridgeTest, TheLocalServiceCountsAsANetworkOnAMachineWithOnlyLoopback) {
+    platform::setInterfaceProbe([] { return false; }); // no interface but loopback is up
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool available;
+    };
+    const Case cases[] = {
+        {"the service on 127.0.0.1", [&] { writeSettings(); }, true},
+        {"no settings file", [&] { setenv("RUVU_SERVICE_SETTINGS", (dir + "/absent.conf").c_str(), 1); }, false},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        newRun();
+        bool available = !c.available;
+        EXPECT_EQ(netstatus_get_availability(&available), NETSTATUS_SUCCESS);
+        EXPECT_EQ(available, c.available) << c.name;
+    }
+    platform::setInterfaceProbe(nullptr);
+    platform::setServiceEndpoint(nullptr);
 }
 
 TEST_F(BridgeTest, AwardIdentifiersUseThePrefixOfTheSettings) {

@@ -411,12 +411,15 @@ HttpReply Emulator::handle(const HttpRequest& request) {
             extStatus = *script->extStatus;
         }
         if (script->dropToken && r.contains("ext")) r["ext"].erase("token");
+        if (script->hugeStringBytes && r.contains("data") && r["data"].is_object())
+            r["data"]["padding"] = std::string(script->hugeStringBytes, 'x');
         if (script->edit) script->edit(replyArray);
     }
     requests_[index].extStatus = extStatus;
     if (script && !handshake && (script->httpStatus || script->emptyBody || script->badPadding || script->dropToken ||
                                  script->rawBody || script->plaintext || script->edit || script->stall ||
-                                 script->stallAfterBodyBytes != SIZE_MAX || script->closeAfterBodyBytes != SIZE_MAX)) {
+                                 script->stallAfterBodyBytes != SIZE_MAX || script->closeAfterBodyBytes != SIZE_MAX ||
+                                 script->trickleMs || script->endlessBody || script->hugeStringBytes)) {
         auto it = state_.clients.find(message.value("clientId", ""));
         if (it != state_.clients.end()) it->second.acceptPrevious = true;
     }
@@ -439,6 +442,25 @@ HttpReply Emulator::handle(const HttpRequest& request) {
         out.stall = script->stall;
         out.stallAfterBodyBytes = script->stallAfterBodyBytes;
         out.closeAfterBodyBytes = script->closeAfterBodyBytes;
+        out.trickleMs = script->trickleMs;
+        if (script->endlessBody) {
+            // "[" and then blanks without end: each piece decrypts and reads as a reply that is
+            // still on its way.
+            auto ctx = std::shared_ptr<EVP_CIPHER_CTX>(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+            const auto* key = reinterpret_cast<const unsigned char*>(config_.bodyKey.data());
+            EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, key);
+            EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+            auto next = [ctx](const std::string& plain) {
+                std::string piece(plain.size() + 16, '\0');
+                int n = 0;
+                EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(piece.data()), &n,
+                                  reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+                piece.resize(static_cast<size_t>(n));
+                return piece;
+            };
+            out.body = next("[" + std::string(4095, ' '));
+            out.endless = [next] { return next(std::string(4096, ' ')); };
+        }
     }
     return finish(out);
 }

@@ -315,7 +315,7 @@ void HttpsServer::serve(Connection* c) {
             waitWhileStalled();
             return finish();
         }
-        bool chunked = !reply.chunks.empty();
+        bool chunked = !reply.chunks.empty() || reply.endless;
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
         for (auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
         if (chunked)
@@ -329,7 +329,25 @@ void HttpsServer::serve(Connection* c) {
 
         size_t limit = reply.closeAfterBodyBytes;
         size_t stallAt = reply.stallAfterBodyBytes;
-        if (!chunked) {
+        if (!chunked && reply.trickleMs > 0) {
+            for (size_t i = 0; i < reply.body.size(); ++i) {
+                if (stopping_ || !writeAll(reply.body.data() + i, 1)) return finish();
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+            }
+        } else if (reply.endless) {
+            bool first = true;
+            for (std::string piece = reply.body; !stopping_; piece = reply.endless()) {
+                if (piece.empty()) continue;
+                if (!first && reply.pieceGapMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.pieceGapMs));
+                first = false;
+                char size[32];
+                snprintf(size, sizeof size, "%zx\r\n", piece.size());
+                if (!writeAll(size, strlen(size)) || !writeAll(piece.data(), piece.size()) || !writeAll("\r\n", 2))
+                    return finish();
+            }
+            return finish();
+        } else if (!chunked) {
             size_t cut = std::min({reply.body.size(), limit, stallAt});
             if (!writeAll(reply.body.data(), cut)) return finish();
             if (cut < reply.body.size()) {

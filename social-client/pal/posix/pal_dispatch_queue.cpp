@@ -8,6 +8,7 @@
 struct PAL_DispatchItem {
     PAL_DispatchFunction_t function;
     void* argument;
+    PAL_DispatchFunction_t drop; // frees the argument of an item dropped unrun, or null
     PAL_DispatchItem* next;
 };
 
@@ -45,10 +46,16 @@ PAL_Error_t PAL_DispatchQueue_New(PAL_DispatchQueue** queue) {
 }
 
 PAL_Error_t PAL_DispatchQueue_Add(PAL_DispatchQueue* queue, PAL_DispatchFunction_t function, void* argument) {
+    return PAL_DispatchQueue_AddWithDrop(queue, function, argument, nullptr);
+}
+
+PAL_Error_t PAL_DispatchQueue_AddWithDrop(PAL_DispatchQueue* queue, PAL_DispatchFunction_t function, void* argument,
+                                          PAL_DispatchFunction_t drop) {
     auto* item = static_cast<PAL_DispatchItem*>(PAL_Alloc(sizeof(PAL_DispatchItem)));
     if (!item) return PAL_OUT_OF_MEMORY;
     item->function = function;
     item->argument = argument;
+    item->drop = drop;
     item->next = nullptr;
     if (pthread_mutex_lock(&queue->mutex) != 0) {
         PAL_Free(item);
@@ -116,6 +123,7 @@ void PAL_DispatchQueue_DrainWithHook(PAL_DispatchQueue* queue, PAL_DispatchQueue
     while (items) {
         PAL_DispatchItem* next = items->next;
         if (hook) hook(items->function, items->argument);
+        if (items->drop) items->drop(items->argument);
         PAL_Free(items);
         items = next;
     }

@@ -4,6 +4,8 @@
 // happens either before a piece is queued or after (and the main thread checks the flag again).
 #include "pal_http.h"
 
+#include "netstatus.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
@@ -39,7 +41,10 @@ struct PAL_HttpClient {
     char* caFile;            // the same
     long connectTimeoutMs;   // the same
     long stallTimeoutMs;
+    long deadlineMs;
+    size_t maxReplyBytes;
     PAL_DispatchThread* ioThread;
+    std::string loggedProxy; // I/O thread only: the proxy named in the log last
 };
 
 // The transfer record.
@@ -49,6 +54,7 @@ struct PAL_HttpRequestItem {
     std::recursive_mutex mutex;
     int retainCount;
     bool cancelled;
+    bool stopRequested;  // the main thread knows the reply is bad: end the transfer now
     // Main thread only:
     size_t delivered;
     bool proceed;        // the delegate's last answer
@@ -58,6 +64,9 @@ struct PAL_HttpRequestItem {
     char* authorization;
     long connectTimeoutMs;
     long stallTimeoutMs;
+    long deadlineMs;
+    size_t maxReplyBytes;
+    size_t received;
     std::chrono::steady_clock::time_point lastActivity;
     curl_off_t lastDown, lastUp;
 };
@@ -111,6 +120,12 @@ bool isCancelled(PAL_HttpRequestItem* item) {
     return item->cancelled;
 }
 
+// The transfer has nothing more to give: cancelled, or its reply already known to be bad.
+bool isEnding(PAL_HttpRequestItem* item) {
+    std::lock_guard<std::recursive_mutex> lock(item->mutex);
+    return item->cancelled || item->stopRequested;
+}
+
 char* copyText(const char* text) {
     if (!text) return nullptr;
     size_t n = strlen(text);
@@ -129,10 +144,28 @@ void freeSecret(char*& text) {
 
 // ---- Main thread ------------------------------------------------------------------------------
 
+// A delegate answered "stop": the rest of the reply is not wanted, so the I/O thread ends the
+// transfer at once instead of reading it to its end.
+void stopWhenRefused(PAL_HttpRequestItem* item) {
+    if (item->proceed) return;
+    std::lock_guard<std::recursive_mutex> lock(item->mutex);
+    item->stopRequested = true;
+}
+
 void deliverStatus(PAL_HttpRequestItem* item, long code) {
     PAL_HttpClient* client = item->client;
     item->statusReported = true;
     item->proceed = client->delegate->status(client->delegateContext, item->request, static_cast<int>(code)) != 0;
+    stopWhenRefused(item);
+}
+
+// A reply item dropped unrun (the client's main queue goes with the client): its piece and its
+// reference to the transfer record.
+void responseItemDrop(void* argument) {
+    PAL_HttpResponseItem* response = static_cast<PAL_HttpResponseItem*>(argument);
+    free(response->bytes);
+    releaseItem(response->record);
+    free(response);
 }
 
 void responseItemRun(void* argument) {
@@ -148,10 +181,13 @@ void responseItemRun(void* argument) {
                 if (last) item->lastDelivered = true;
                 item->proceed = client->delegate->body(client->delegateContext, item->request, response->bytes,
                                                        response->length, last) != 0;
+                stopWhenRefused(item);
             }
         } else {
             PAL_HttpRequest* request = item->request;
-            if (response->error != PAL_OK) {
+            // A transfer ended because the delegate refused its reply failed on purpose: the
+            // delegate already knows why.
+            if (response->error != PAL_OK && !item->stopRequested) {
                 client->delegate->failed(client->delegateContext, request, response->error);
             } else {
                 // A reply without body bytes still reports its status; a reply of unknown length
@@ -180,8 +216,16 @@ size_t writePiece(char* data, size_t size, size_t count, void* user) {
     PAL_HttpRequestItem* item = static_cast<PAL_HttpRequestItem*>(user);
     size_t length = size * count;
     std::lock_guard<std::recursive_mutex> lock(item->mutex);
-    if (item->cancelled) return 0;
+    if (item->cancelled || item->stopRequested) return 0;
     PAL_HttpClient* client = item->client;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(client->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    item->received += length;
+    if (item->received > item->maxReplyBytes ||
+        (announced > 0 && static_cast<unsigned long long>(announced) > item->maxReplyBytes)) {
+        PAL_LOG_ERROR(kSource, "reply larger than %zu bytes: transfer stopped", item->maxReplyBytes);
+        return 0;
+    }
     PAL_HttpResponseItem* response = static_cast<PAL_HttpResponseItem*>(calloc(1, sizeof(PAL_HttpResponseItem)));
     if (!response) return 0;
     response->bytes = static_cast<uint8_t*>(malloc(length ? length : 1));
@@ -191,13 +235,11 @@ size_t writePiece(char* data, size_t size, size_t count, void* user) {
     }
     memcpy(response->bytes, data, length);
     response->length = length;
-    curl_off_t contentLength = -1;
-    curl_easy_getinfo(client->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-    response->contentLength = contentLength > 0 ? static_cast<size_t>(contentLength) : 0; // -1: unknown
+    response->contentLength = announced > 0 ? static_cast<size_t>(announced) : 0; // -1: unknown
     curl_easy_getinfo(client->curl, CURLINFO_RESPONSE_CODE, &response->responseCode);
     response->record = item;
     item->retainCount++;
-    if (PAL_DispatchQueue_Add(client->context->mainQueue, responseItemRun, response) != PAL_OK) {
+    if (PAL_DispatchQueue_AddWithDrop(client->context->mainQueue, responseItemRun, response, responseItemDrop) != PAL_OK) {
         item->retainCount--;
         free(response->bytes);
         free(response);
@@ -211,7 +253,7 @@ size_t writePiece(char* data, size_t size, size_t count, void* user) {
 // It also ends a transfer on which no byte moved for the stall time-out.
 int progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     PAL_HttpRequestItem* item = static_cast<PAL_HttpRequestItem*>(user);
-    if (isCancelled(item)) return 1;
+    if (isEnding(item)) return 1;
     auto now = std::chrono::steady_clock::now();
     if (down != item->lastDown || up != item->lastUp) {
         item->lastDown = down;
@@ -221,6 +263,36 @@ int progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
         return 1;
     }
     return 0;
+}
+
+// The HTTPS proxy of the platform's network status, or none (which also keeps libcurl from taking
+// one from the environment on its own). Logged, without its login, when it changes.
+void setProxy(PAL_HttpClient* client, CURL* curl) {
+    std::string host, user, password, noProxy;
+    long port = 0;
+    netstatus_proxy_details_t details{};
+    if (netstatus_get_proxy_details(&details) == NETSTATUS_SUCCESS) {
+        if (details.https_proxy_host) host = details.https_proxy_host;
+        port = details.https_proxy_port;
+        if (details.proxy_login_user) user = details.proxy_login_user;
+        if (details.proxy_login_password) password = details.proxy_login_password;
+        if (details.no_proxy) noProxy = details.no_proxy;
+        netstatus_free_proxy_details(&details);
+    }
+    curl_easy_setopt(curl, CURLOPT_PROXY, host.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT, port);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+    if (!host.empty() && !user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, password.c_str());
+    }
+    OPENSSL_cleanse(&user[0], user.size());
+    OPENSSL_cleanse(&password[0], password.size());
+    std::string named = host.empty() ? std::string() : host + ":" + std::to_string(port);
+    if (named != client->loggedProxy) {
+        if (!named.empty()) PAL_LOG_ERROR(kSource, "Using the HTTPS proxy %s", named.c_str());
+        client->loggedProxy = named;
+    }
 }
 
 void setUpCurl(void* argument) {
@@ -254,10 +326,10 @@ void transfer(void* argument) {
             if (client->caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, client->caFile);
             curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            // No proxy: this platform has no proxy service of its own, and the environment's proxy
-            // variables must not reroute the service's traffic.
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            setProxy(client, curl);
             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, item->connectTimeoutMs);
+            // The whole transfer, however slowly its bytes come, ends at the deadline.
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, item->deadlineMs);
             long stallSeconds = (item->stallTimeoutMs + 999) / 1000;
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds > 0 ? stallSeconds : 1L);
@@ -310,7 +382,10 @@ void transfer(void* argument) {
     if (setUp) {
         item->lastActivity = std::chrono::steady_clock::now();
         item->lastDown = item->lastUp = 0;
+        item->received = 0;
         code = curl_easy_perform(curl);
+        if (code != CURLE_OK && !isEnding(item))
+            PAL_LOG_ERROR(kSource, "transfer failed: %s", curl_easy_strerror(code));
     }
     if (curl) {
         // The header list and the record go away now: nothing of this transfer may stay in the handle.
@@ -330,7 +405,8 @@ void transfer(void* argument) {
                 response->error = code == CURLE_OK ? PAL_OK : PAL_HTTP_IO_ERROR;
                 if (curl) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response->responseCode);
                 item->retainCount++;
-                if (PAL_DispatchQueue_Add(client->context->mainQueue, responseItemRun, response) != PAL_OK) {
+                if (PAL_DispatchQueue_AddWithDrop(client->context->mainQueue, responseItemRun, response,
+                                                  responseItemDrop) != PAL_OK) {
                     item->retainCount--;
                     free(response);
                 }
@@ -350,27 +426,29 @@ PAL_HttpClient* PAL_HttpClient_New(PAL_Context* context, const PAL_HttpClientDel
     struct sigaction current;
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
 
-    PAL_HttpClient* client = static_cast<PAL_HttpClient*>(calloc(1, sizeof(PAL_HttpClient)));
+    PAL_HttpClient* client = new (std::nothrow) PAL_HttpClient();
     if (!client) return nullptr;
     client->context = context;
     client->delegate = delegate;
     client->delegateContext = delegateContext;
     client->connectTimeoutMs = PAL_HTTP_CONNECT_TIMEOUT_MS;
     client->stallTimeoutMs = PAL_HTTP_STALL_TIMEOUT_MS;
+    client->deadlineMs = PAL_HTTP_DEADLINE_MS;
+    client->maxReplyBytes = PAL_HTTP_MAX_REPLY_BYTES;
     PAL_DispatchQueue* queue = nullptr;
     if (PAL_DispatchQueue_New(&queue) != PAL_OK) {
-        free(client);
+        delete client;
         return nullptr;
     }
     // The thread takes the queue, also when it cannot start.
     if (PAL_DispatchThread_NewAndStart(&client->ioThread, queue) != PAL_OK) {
-        free(client);
+        delete client;
         return nullptr;
     }
     if (PAL_DispatchQueue_Add(PAL_DispatchThread_GetQueue(client->ioThread), setUpCurl, client) != PAL_OK) {
         PAL_DispatchThread_QueueStop(client->ioThread);
         PAL_DispatchThread_JoinAndFree(client->ioThread);
-        free(client);
+        delete client;
         return nullptr;
     }
     return client;
@@ -388,7 +466,7 @@ void PAL_HttpClient_Free(PAL_HttpClient* client) {
     releaseItem(client->current);
     freeSecret(client->authorization);
     free(client->caFile);
-    free(client);
+    delete client;
 }
 
 int PAL_HttpAuth_PrepareHeader(char* buffer, size_t size, const char* user, const char* password) {
@@ -437,6 +515,12 @@ void PAL_HttpClient_SetTimeouts(PAL_HttpClient* client, long connectMs, long sta
     if (stallMs > 0) client->stallTimeoutMs = stallMs;
 }
 
+void PAL_HttpClient_SetLimits(PAL_HttpClient* client, long deadlineMs, size_t maxReplyBytes) {
+    if (!client) return;
+    if (deadlineMs > 0) client->deadlineMs = deadlineMs;
+    if (maxReplyBytes > 0) client->maxReplyBytes = maxReplyBytes;
+}
+
 int PAL_HttpClient_SubmitRequest(PAL_HttpClient* client, PAL_HttpRequest* request) {
     if (!client || !request) return 1;
     PAL_HttpRequestItem* item = new (std::nothrow) PAL_HttpRequestItem();
@@ -447,6 +531,8 @@ int PAL_HttpClient_SubmitRequest(PAL_HttpClient* client, PAL_HttpRequest* reques
     item->proceed = true;
     item->connectTimeoutMs = client->connectTimeoutMs;
     item->stallTimeoutMs = client->stallTimeoutMs;
+    item->deadlineMs = client->deadlineMs;
+    item->maxReplyBytes = client->maxReplyBytes;
     if (client->authorization) {
         item->authorization = copyText(client->authorization);
         if (!item->authorization) {

@@ -48,10 +48,6 @@ void deferredCallItem(void* argument) {
     if (function) function(callArgument);
 }
 
-// A deferred call dropped unrun (the client is closing): free its copy.
-void dropDeferredCall(PAL_DispatchFunction_t function, void* argument) {
-    if (function == deferredCallItem) PAL_Free(argument);
-}
 
 } // namespace
 
@@ -157,7 +153,6 @@ void PAL_Close(PAL_Context* context) {
         if (context->wroteVersion) record->version = context->previousVersion;
     }
     if (context->mainQueue) {
-        PAL_DispatchQueue_DrainWithHook(context->mainQueue, dropDeferredCall);
         if (context->ownsQueue) {
             PAL_DispatchQueue_Free(context->mainQueue);
         } else {
@@ -175,7 +170,8 @@ PAL_Error_t PAL_DeferredCall(PAL_Context* context, const PAL_DeferredCallData* c
     auto* copy = static_cast<PAL_DeferredCallData*>(PAL_Alloc(sizeof(PAL_DeferredCallData)));
     if (!copy) return PAL_OUT_OF_MEMORY;
     *copy = *call;
-    PAL_Error_t error = PAL_DispatchQueue_Add(context->mainQueue, deferredCallItem, copy);
+    // A call dropped unrun (the client is closing) frees its copy.
+    PAL_Error_t error = PAL_DispatchQueue_AddWithDrop(context->mainQueue, deferredCallItem, copy, PAL_Free);
     if (error != PAL_OK) PAL_Free(copy);
     return error;
 }

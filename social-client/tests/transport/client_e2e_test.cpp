@@ -13,8 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -195,6 +202,21 @@ protected:
     EchoController* controller() {
         controllers.push_back(newEchoController(SC_Client_GetSession(client), onComplete, &completion));
         return controllers.back();
+    }
+
+    // A client whose first operation (handshake, device and session included) is done, and the
+    // controller that made it; the next echo is scripted with shape.
+    EchoController* signedIn(const std::function<void(Script&)>& shape) {
+        if (!client) EXPECT_EQ(createClient(), SC_OK);
+        EchoController* c = controller();
+        size_t before = completion.statuses.size();
+        EXPECT_EQ(echo(c, "warm up"), SC_OK);
+        EXPECT_TRUE(callbacks(before + 1));
+        Script script;
+        script.channel = "/service/test/echo";
+        shape(script);
+        emulator->addScript(script);
+        return c;
     }
 
     // The platform event loop of a main thread.
@@ -454,14 +476,7 @@ TEST_F(ClientTest, CancelledRequestsNeverCallBack) {
 }
 
 TEST_F(ClientTest, ReleasingAControllerWithItsRequestOnTheWire) {
-    ASSERT_EQ(createClient(), SC_OK);
-    EchoController* a = controller();
-    ASSERT_EQ(echo(a, "warm up"), SC_OK);
-    ASSERT_TRUE(callbacks(1));
-    Script stall;
-    stall.channel = "/service/test/echo";
-    stall.stall = true;
-    emulator->addScript(stall);
+    EchoController* a = signedIn([](Script& s) { s.stall = true; });
     EchoController* b = controller();
     ASSERT_EQ(echo(b, "stalled"), SC_OK);
     ASSERT_TRUE(runUntil([&] { return emulator->stalledCount() == 1; }));
@@ -554,7 +569,8 @@ TEST_F(ClientTest, CreationChecksVersionAndSettings) {
         EXPECT_EQ(createClient(true, row.version), row.expected) << row.version;
         releaseAll();
     }
-    const std::string bad[] = {"endpoint = http://127.0.0.1:1/bayeux", "body_key = short", "basic_user ="};
+    const std::string bad[] = {"endpoint = http://127.0.0.1:1/bayeux", "body_key = short", "basic_user =",
+                               "transfer_deadline_ms = soon", "reply_max_bytes = 0", "reply_text_max_bytes = -5"};
     for (const std::string& line : bad) {
         writeSettings(line + "\n");
         EXPECT_EQ(createClient(), SC_PLATFORM_ERROR) << line;
@@ -706,6 +722,23 @@ TEST_F(ClientTest, ASecondClientWithTheSameInitRecord) {
     EXPECT_EQ(c->result, "second");
 }
 
+TEST_F(ClientTest, ReleasingTheClientWithReplyPiecesStillQueued) {
+    EchoController* c = signedIn([](Script& s) {
+        s.chunks = {16, 16, 16, 16};
+        s.pieceGapMs = 0;
+    });
+    ASSERT_EQ(echo(c, "left behind"), SC_OK);
+    // The reply's pieces reach the main queue, but the main loop does not run them.
+    for (int i = 0; i < 5000 && PAL_DispatchQueue_Poll(init.mainQueue) < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(PAL_DispatchQueue_Poll(init.mainQueue), 3);
+    for (EchoController* e : controllers) SC_Object_Release(e);
+    controllers.clear();
+    SC_Client_Release(client); // the pieces go with the queue: nothing of them is left (LeakSanitizer)
+    client = nullptr;
+    EXPECT_EQ(completion.statuses.size(), 1u);
+}
+
 TEST_F(ClientTest, ChunkedRepliesInSmallPiecesReadWhole) {
     ASSERT_EQ(createClient(), SC_OK);
     EchoController* c = controller();
@@ -743,6 +776,178 @@ TEST_F(ClientTest, AHandshakeReplyWithoutATokenFailsAlsoAfterAnEarlierOne) {
     }
     EXPECT_EQ(completion.statuses, (std::vector<SC_Error_t>{SC_HANDSHAKE_FAILED, SC_HANDSHAKE_FAILED, SC_OK}));
     EXPECT_TRUE(emulator->violations().empty()) << emulator->violations().front();
+}
+
+struct LivenessCase {
+    const char* name;
+    std::string limits; // settings lines
+    std::function<void(Script&)> shape;
+    SC_Error_t expected;
+};
+
+TEST_F(ClientTest, ABadSlowOrEndlessReplyEndsWithoutHoldingTheQueue) {
+    const std::vector<LivenessCase> cases = {
+        // Known to be bad at once: the rest of the body is not read.
+        {"HTTP 500 with a body that never ends", "", [](Script& s) { s.httpStatus = 500; s.endlessBody = true; }, SC_HTTP_ERROR},
+        {"a body that never ends", "reply_max_bytes = 262144\n", [](Script& s) { s.endlessBody = true; s.pieceGapMs = 0; }, SC_HTTP_ERROR},
+        {"a reply trickled a byte at a time", "transfer_deadline_ms = 1000\n", [](Script& s) { s.trickleMs = 40; }, SC_HTTP_ERROR},
+        {"one huge string", "reply_text_max_bytes = 4096\n", [](Script& s) { s.hugeStringBytes = 4 << 20; }, SC_INVALID_RESPONSE},
+    };
+    for (const LivenessCase& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        releaseAll();
+        completion = Completion();
+        writeSettings(lc.limits);
+        EchoController* c = signedIn(lc.shape);
+        ASSERT_EQ(echo(c, "bad"), SC_OK);
+        // Well before the stall time-out (30 s) and the default deadline (60 s).
+        ASSERT_TRUE(runUntil([&] { return completion.statuses.size() == 2; }, 15000));
+        EXPECT_EQ(completion.statuses.back(), lc.expected);
+        ASSERT_EQ(echo(c, "next"), SC_OK); // the queue goes on
+        ASSERT_TRUE(callbacks(3));
+        EXPECT_EQ(completion.statuses.back(), SC_OK);
+        EXPECT_EQ(c->result, "next");
+    }
+    // A long string within the limit is read.
+    releaseAll();
+    completion = Completion();
+    writeSettings("reply_text_max_bytes = 4096\n");
+    EchoController* c = signedIn([](Script& s) { s.hugeStringBytes = 4000; });
+    ASSERT_EQ(echo(c, "big"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(c->result, "big");
+}
+
+// A forwarding proxy on 127.0.0.1 that answers CONNECT and records what it was asked.
+class ConnectProxy {
+public:
+    ConnectProxy() {
+        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 8) != 0 ||
+            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ConnectProxy() {
+        stopping_ = true;
+        shutdown(listenFd_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        close(listenFd_);
+    }
+    int port() const { return port_; }
+    std::vector<std::string> heads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return heads_;
+    }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            pollfd p{listenFd_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            tunnel(client);
+            close(client);
+        }
+    }
+    // One tunnel at a time is all the client needs.
+    void tunnel(int client) {
+        std::string head;
+        char byte;
+        while (head.find("\r\n\r\n") == std::string::npos && recv(client, &byte, 1, 0) == 1) head += byte;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            heads_.push_back(head);
+        }
+        int port = 0;
+        if (sscanf(head.c_str(), "CONNECT 127.0.0.1:%d ", &port) != 1) return;
+        int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        target.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(server, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+            close(server);
+            return;
+        }
+        const char ok[] = "HTTP/1.1 200 Connection established\r\n\r\n";
+        send(client, ok, sizeof ok - 1, MSG_NOSIGNAL);
+        char buffer[16384];
+        for (bool open = true; open && !stopping_;) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (poll(fds, 2, 50) <= 0) continue;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                ssize_t n = recv(fds[i].fd, buffer, sizeof buffer, 0);
+                open = n > 0 && send(fds[1 - i].fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
+            }
+        }
+        close(server);
+    }
+
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> heads_;
+};
+
+TEST_F(ClientTest, TheProxyOfTheDesktopCarriesTheTransfers) {
+    ConnectProxy proxy;
+    ASSERT_NE(proxy.port(), 0);
+    std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.port());
+    setenv("https_proxy", ("http://proxy%40user:s3cr%3At@" + proxyAddress).c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logLines.clear();
+    }
+    SC_InitData_InitWithSizeAndVersion(&init, sizeof init, 256);
+    init.termsMode = SC_INIT_DATA_TERMS_ACCEPTED;
+    init.logWriter = captureLog;
+    ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+    EchoController* c = controller();
+    ASSERT_EQ(echo(c, "via the proxy"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(c->result, "via the proxy");
+    std::vector<std::string> heads = proxy.heads();
+    ASSERT_FALSE(heads.empty());
+    std::string target = "127.0.0.1:" + std::to_string(emulator->port());
+    EXPECT_EQ(heads[0].rfind("CONNECT " + target + " HTTP/1.1\r\n", 0), 0u) << heads[0];
+    char basic[128];
+    ASSERT_EQ(PAL_HttpAuth_PrepareHeader(basic, sizeof basic, "proxy@user", "s3cr:t"), 0);
+    EXPECT_NE(heads[0].find(std::string("Proxy-Authorization: ") + basic + "\r\n"), std::string::npos) << heads[0];
+
+    // The hosts of no_proxy go direct.
+    setenv("no_proxy", "127.0.0.1", 1);
+    ASSERT_EQ(echo(c, "direct"), SC_OK);
+    ASSERT_TRUE(callbacks(2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(proxy.heads().size(), heads.size());
+    releaseAll();
+    unsetenv("https_proxy");
+    unsetenv("no_proxy");
+    PAL_LOG_SetLogWriter(nullptr);
+
+    // The log names the proxy once, never its login.
+    std::lock_guard<std::mutex> lock(logMutex);
+    int named = 0;
+    for (const std::string& line : logLines) {
+        if (line.find("Using the HTTPS proxy " + proxyAddress) != std::string::npos) named++;
+        EXPECT_EQ(line.find("s3cr"), std::string::npos) << line;
+        EXPECT_EQ(line.find("proxy@user"), std::string::npos) << line;
+    }
+    EXPECT_EQ(named, 1);
 }
 
 TEST(SessionStakesTest, TiersFollowTheBalance) {

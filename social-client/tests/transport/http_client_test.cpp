@@ -209,6 +209,8 @@ TEST_F(HttpClientTest, StatusAnsweredWithStopDropsTheBody) {
     ASSERT_TRUE(pumpToFinish());
     EXPECT_EQ(recorder.count(Event::Status), 1);
     EXPECT_EQ(recorder.count(Event::Body), 0);
+    // The transfer ended on purpose: that is no failure to report.
+    EXPECT_EQ(recorder.count(Event::Failed), 0);
 }
 
 TEST_F(HttpClientTest, RefusedConnectionFailsCleanly) {

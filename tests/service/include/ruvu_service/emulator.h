@@ -12,7 +12,8 @@
 //
 // Scripts make the service misbehave on purpose for the next matching message(s): another HTTP
 // status, an empty body, bad padding, an ext status, a missing token, a stall, a close in the
-// middle of the body, a chunked reply in given pieces, or any edit of the reply.
+// middle of the body, a chunked reply in given pieces, a body trickled byte by byte, a body that
+// never ends, a huge string in the reply's data, or any edit of the reply.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -150,6 +151,9 @@ struct Script {
     bool stall = false;               // hold the reply until releaseStalls()
     size_t stallAfterBodyBytes = SIZE_MAX;
     size_t closeAfterBodyBytes = SIZE_MAX;
+    int trickleMs = 0;            // send the body one byte at a time, this long apart
+    bool endlessBody = false;     // a chunked body that never ends: "[" and then blanks, encrypted
+    size_t hugeStringBytes = 0;   // add a string of this many bytes to the reply's "data"
 };
 
 class Emulator {

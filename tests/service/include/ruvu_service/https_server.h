@@ -48,6 +48,11 @@ struct HttpReply {
     bool stall = false;
     // Send the head and this many body bytes, then stall (SIZE_MAX: no stall in the body).
     size_t stallAfterBodyBytes = SIZE_MAX;
+    // Non-zero: send the body one byte at a time, this many milliseconds apart.
+    int trickleMs = 0;
+    // Set: after the body, chunked pieces that this makes, pieceGapMs apart, for as long as the
+    // peer reads them (until a write fails or the server stops).
+    std::function<std::string()> endless;
 };
 
 class HttpsServer {
