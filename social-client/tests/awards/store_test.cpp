@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 using awardtest::TempHome;
 using nlohmann::json;
@@ -226,19 +228,33 @@ TEST_F(StoreTest, UnreadableFileIsRetriedNotEmptied) {
 }
 
 TEST_F(StoreTest, FailedWriteKeepsTheOldFile) {
-    home.writeHome("achievements_store_data", "[" + entry("golf.five", 2, 0) + "]");
-    std::string before = TempHome::read(path());
-    std::system(("mkdir -p '" + path() + ".tmp'").c_str()); // the temporary file cannot be made
-    open();
-    SC_Bool became = SC_FALSE;
-    EXPECT_EQ(SC_AchievementsStore_SetAchievedValueForAward(store, once, &became), SC_FILE_IO_ERROR);
-    EXPECT_TRUE(became);
-    EXPECT_EQ(value(once), 1);        // changed in memory
-    EXPECT_EQ(unsyncedCount(), 1u);   // and waiting for the service
-    EXPECT_EQ(TempHome::read(path()), before);
-    std::system(("rmdir '" + path() + ".tmp'").c_str());
-    ASSERT_EQ(SC_AchievementsStore_IncrementValueForAward(store, five, &became), SC_OK);
-    EXPECT_EQ(file().size(), 2u);
+    struct Case {
+        const char* name;
+        std::string block, unblock; // shell commands around the failed write
+    };
+    const std::string tmp = "'" + path() + ".tmp'";
+    std::vector<Case> cases = {{"the temporary file cannot be made", "mkdir -p " + tmp, "rmdir " + tmp}};
+    if (access("/dev/full", W_OK) == 0)
+        cases.push_back({"the disk is full", "ln -s /dev/full " + tmp, "rm -f " + tmp});
+    SC_Award* awards[] = {once, high};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        home.writeHome("achievements_store_data", "[" + entry("golf.five", 2, 0) + "]");
+        std::string before = TempHome::read(path());
+        std::system(c.block.c_str());
+        open();
+        SC_Bool became = SC_FALSE;
+        SC_Award* award = awards[i];
+        EXPECT_EQ(SC_AchievementsStore_SetAchievedValueForAward(store, award, &became), SC_FILE_IO_ERROR);
+        EXPECT_TRUE(became);
+        EXPECT_EQ(value(award), SC_Award_GetAchievingValue(award)); // changed in memory
+        EXPECT_EQ(unsyncedCount(), 1u);                             // and waiting for the service
+        EXPECT_EQ(TempHome::read(path()), before);
+        std::system(c.unblock.c_str());
+        ASSERT_EQ(SC_AchievementsStore_IncrementValueForAward(store, five, &became), SC_OK);
+        EXPECT_EQ(file().size(), 2u);
+    }
 }
 
 TEST_F(StoreTest, ReadsWhereItWrites) {
