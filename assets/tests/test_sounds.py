@@ -239,6 +239,19 @@ class Music(unittest.TestCase):
             with self.subTest(part=part):
                 self.assertGreaterEqual(len({s[part] for s in self.styles.values()}), least)
 
+    def test_a_course_with_a_theme_of_its_own_gets_a_style_no_track_shares(self):
+        taken = {(s["key"], s["mode"], s["bpm"]) for s in self.styles.values()}
+        for name in ("World77Song.ogg", "World78Song.ogg"):
+            with self.subTest(track=name):
+                # even when its first pick is already in use
+                first = music.style_for("no-such-theme", name)
+                taken |= {(first["key"], first["mode"], first["bpm"])}
+                style = music.style_for("no-such-theme", name, taken)
+                self.assertNotIn((style["key"], style["mode"], style["bpm"]), taken)
+                sc = music.compose(style, name)
+                self.assertGreaterEqual(sc.seconds, 30.0)
+                self.assertTrue(any(nt.part == "lead" for nt in sc.notes))
+
     def test_form(self):
         for name, sc in self.scores.items():
             with self.subTest(track=name):

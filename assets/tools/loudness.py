@@ -135,10 +135,10 @@ def has_release(x, rate):
 def low_share(x, rate, below=150.0):
     """Share of a sound's energy under a frequency (small speakers lose it)."""
     x = np.asarray(x, dtype=float)
-    spec = np.abs(np.fft.rfft(x)) ** 2
+    power = np.abs(np.fft.rfft(x)) ** 2
     f = np.fft.rfftfreq(x.size, 1 / rate)
-    total = spec.sum()
-    return float(spec[f < below].sum() / total) if total > 0 else 0.0
+    total = power.sum()
+    return float(power[f < below].sum() / total) if total > 0 else 0.0
 
 
 def read_wav(path):
