@@ -96,8 +96,8 @@ def synthesise(name):
 
 def level(name, sig, ceiling_db, offset=0.0):
     """A sound levelled to its class (moved by `offset` LU), its peaks limited to ceiling_db."""
-    goal, measure = target(name)
-    return synth.normalise(sig, goal + offset, measure, ceiling_db, loop=name not in EFFECTS)
+    goal, how = target(name)
+    return synth.normalise(sig, goal + offset, how, ceiling_db, loop=name not in EFFECTS)
 
 
 def measure(name, sig):
@@ -105,10 +105,6 @@ def measure(name, sig):
     loop = name not in EFFECTS
     meter = loudness.momentary_max if target(name)[1] == "momentary" else loudness.integrated
     return meter(sig, RATE, loop=loop), loudness.true_peak_db(sig, loop=loop)
-
-
-def render(name):
-    return level(name, synthesise(name), CEILING_DB - 0.5)
 
 
 def write_wav(path, sig):
