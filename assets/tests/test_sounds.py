@@ -232,6 +232,12 @@ class Music(unittest.TestCase):
                 steps = np.abs(np.diff(x))
                 self.assertLessEqual(abs(x[0] - x[-1]), np.percentile(steps, 99.9))
 
+    def test_music_is_bright_enough_for_small_speakers(self):
+        # cymbals, snare and the harmonics of lead and pad carry above 2 kHz
+        for name, (x, rate) in self.decoded.items():
+            with self.subTest(track=name):
+                self.assertGreater(1 - loudness.low_share(x, rate, 2000.0), 0.03)
+
     def test_tracks_differ(self):
         keys = [(s["key"], s["mode"], s["bpm"]) for s in self.styles.values()]
         self.assertEqual(len(keys), len(set(keys)), "two tracks share key, mode and tempo")
