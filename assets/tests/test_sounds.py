@@ -87,15 +87,23 @@ class Meter(unittest.TestCase):
         rate = 22050
         tone = self.sine(660, 0.5, 0.3, rate)
         pad = np.zeros(int(0.05 * rate))
-        dead = np.concatenate([tone, pad])
-        faded = tone.copy()
-        n = int(0.012 * rate)
-        faded[-n:] *= np.linspace(1, 0, n)
-        self.assertFalse(loudness.has_release(dead, rate), "a tone that stops dead")
-        self.assertTrue(loudness.has_release(np.concatenate([faded, pad]), rate), "a tone with a 12 ms fade")
-        self.assertFalse(loudness.has_release(faded, rate), "a sound cut off by the end of the file")
-        decaying = tone * np.exp(-np.arange(tone.size) / (0.03 * rate))
-        self.assertTrue(loudness.has_release(np.concatenate([decaying, pad]), rate), "a struck sound")
+
+        def faded(sec):
+            out = tone.copy()
+            n = int(sec * rate)
+            out[-n:] *= np.linspace(1, 0, n)
+            return out
+
+        cases = [  # what, samples, has a release
+            ("a tone that stops dead", np.concatenate([tone, pad]), False),
+            ("a tone with a 4 ms fade", np.concatenate([faded(0.004), pad]), False),
+            ("a tone with a 30 ms fade", np.concatenate([faded(0.03), pad]), True),
+            ("a sound cut off by the end of the file", faded(0.03), False),
+            ("a struck sound", np.concatenate([tone * np.exp(-np.arange(tone.size) / (0.03 * rate)), pad]), True),
+        ]
+        for what, x, want in cases:
+            with self.subTest(what):
+                self.assertEqual(loudness.has_release(x, rate), want, loudness.ending(x, rate))
 
 
 class Synth(unittest.TestCase):
@@ -183,8 +191,8 @@ class Sounds(unittest.TestCase):
             with self.subTest(sound=name):
                 e = loudness.ending(x, rate)
                 self.assertTrue(loudness.has_release(x, rate),
-                                "%s ends at %.0f dB after %.0f dB, %d ms before the file ends"
-                                % (name, e["last_db"], e["before_db"], e["tail_ms"]))
+                                "%s dies away in %.1f ms, %.1f ms before the file ends"
+                                % (name, e["fall_ms"], e["tail_ms"]))
 
     def test_small_speakers_keep_most_of_every_sound(self):
         for name, (x, rate) in self.every():

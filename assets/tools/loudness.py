@@ -101,35 +101,34 @@ def envelope_db(x, rate, frame=0.001):
     return 10 * np.log10(np.maximum(np.mean(fr * fr, axis=1), 1e-15))
 
 
-def ending(x, rate, floor_db=-50.0):
-    """How a one-shot sound ends, from its 1 ms envelope, with levels in dB
-    relative to its loudest millisecond:
-      end_ms     where the sound last rises above floor_db,
-      tail_ms    how long the file runs on after that,
-      last_db    the level of the 2 ms just before the end,
-      before_db  the loudest millisecond 10 to 40 ms before the end.
-    A release shows as last_db far below before_db (or far below the peak);
-    a sound that stops dead keeps last_db close to before_db."""
-    env = envelope_db(x, rate)
-    top = env.max()
-    rel = env - top
-    above = np.nonzero(rel > floor_db)[0]
+def ending(x, rate, floor_db=-50.0, window=0.0025):
+    """How a one-shot sound ends, from its level in 2.5 ms windows every 0.5 ms:
+      tail_ms  how long the file runs on after the sound has fallen to floor_db
+               below its peak,
+      fall_ms  how long the sound takes from its last moment within 6 dB of
+               where it stood 20 to 60 ms before its end, down to that floor.
+    A note that stops dead falls in a few milliseconds (the window's own
+    smear); a release or a struck sound's decay takes longer."""
+    x = np.asarray(x, dtype=float)
+    w = max(1, int(round(window * rate)))
+    hop = max(1, int(round(0.0005 * rate)))
+    c = np.concatenate([[0.0], np.cumsum(x * x)])
+    starts = np.arange(0, max(1, x.size - w), hop)
+    env = 10 * np.log10(np.maximum((c[np.minimum(starts + w, x.size)] - c[starts]) / w, 1e-15))
+    per_ms = 0.001 * rate / hop
+    above = np.nonzero(env > env.max() + floor_db)[0]
     end = int(above[-1]) + 1 if above.size else 0
-    last = rel[max(0, end - 2):end]
-    last_db = float(10 * np.log10(np.mean(10 ** (last / 10)))) if last.size else SILENT
-    before = rel[max(0, end - 40):max(0, end - 10)]
-    before_db = float(before.max()) if before.size else float(rel[:end].max() if end else SILENT)
-    return dict(end_ms=end, tail_ms=env.size - end, last_db=last_db, before_db=before_db)
+    ref = env[max(0, end - int(60 * per_ms)):max(1, end - int(20 * per_ms))].max()
+    near = np.nonzero(env[:end] >= ref - 6)[0]
+    last_near = int(near[-1]) if near.size else end
+    return dict(fall_ms=(end - last_near) / per_ms, tail_ms=(env.size - end) / per_ms)
 
 
-def has_release(x, rate):
-    """True when the sound fades out before the file ends: it falls to 50 dB
-    below its peak with silence after, and its last 2 ms are either 40 dB below
-    the peak or 15 dB below where it stood 10 to 40 ms earlier."""
+def has_release(x, rate, fall_ms=10.0):
+    """True when the sound fades out before the file ends: it takes at least
+    `fall_ms` to die away and is followed by silence."""
     e = ending(x, rate)
-    if e["tail_ms"] < 5:
-        return False
-    return e["last_db"] <= -40 or e["last_db"] <= e["before_db"] - 15
+    return e["tail_ms"] >= 5 and e["fall_ms"] >= fall_ms
 
 
 def low_share(x, rate, below=150.0):

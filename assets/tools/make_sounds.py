@@ -33,6 +33,7 @@ INTERFACE_LUFS = -15.0
 MUSIC_LUFS = -23.0
 CEILING_DB = -1.0       # oversampled peak of the encoded file
 PAD = 0.05              # silence after an effect
+RELEASE = 0.03          # an effect's fade-out
 
 EFFECTS = ["BallHole.ogg", "Sand.ogg", "Ground.ogg", "Put.ogg", "Water.ogg", "Hit.ogg", "ButtonSound.ogg",
            "Achievement.ogg", "Message.ogg", "SuperShot.ogg", "Tinge.ogg", "Applause.ogg", "Hurt.ogg",
@@ -89,15 +90,18 @@ def synthesise(name):
     sig = sound_effects.effect(name, np.random.default_rng(seed))
     if sig is None:
         return music.render(score(name))
-    # the sound fades out itself, then a little silence follows
-    sig = synth.apply_release(sig, 0.01)
-    return np.concatenate([sig, np.zeros(synth.samples(PAD))])
+    return sig
 
 
 def level(name, sig, ceiling_db, offset=0.0):
-    """A sound levelled to its class (moved by `offset` LU), its peaks limited to ceiling_db."""
+    """A sound levelled to its class (moved by `offset` LU), its peaks limited to
+    ceiling_db. An effect then fades out (limiting would have flattened a fade made
+    before it) and a little silence follows."""
     goal, how = target(name)
-    return synth.normalise(sig, goal + offset, how, ceiling_db, loop=name not in EFFECTS)
+    if name not in EFFECTS:
+        return synth.normalise(sig, goal + offset, how, ceiling_db, loop=True)
+    sig = synth.normalise(sig, goal + offset, how, ceiling_db)
+    return np.concatenate([synth.apply_release(sig, RELEASE), np.zeros(synth.samples(PAD))])
 
 
 def measure(name, sig):
