@@ -333,7 +333,8 @@ TEST_F(Gallery, AHoleInPlay) {
     hud->clubClicked(nullptr);
     ct::runFor(0.2f);
     shot("hole-power-up-picker");
-    hud->getMoreClicked(nullptr);
+    for (int t : {1, 2, 3, 5, 6, 7}) DataController::setPowerUnlocked(static_cast<powerType>(t), true);
+    hud->getMoreClicked(nullptr);  // the shop offers every open power-up
     ct::runFor(0.6f);
     shot("hole-shop");
     for (SpendCurrencyLayer* shop : ct::findNodesOfClass<SpendCurrencyLayer>(ct::runningScene()))
