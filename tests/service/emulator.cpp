@@ -444,8 +444,8 @@ HttpReply Emulator::handle(const HttpRequest& request) {
         out.closeAfterBodyBytes = script->closeAfterBodyBytes;
         out.trickleMs = script->trickleMs;
         if (script->endlessBody) {
-            // "[" and then blanks without end: each piece decrypts and reads as a reply that is
-            // still on its way.
+            // "[" (or the script's text) and then blanks without end: each piece decrypts, and
+            // after "[" reads as a reply that is still on its way.
             auto ctx = std::shared_ptr<EVP_CIPHER_CTX>(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
             const auto* key = reinterpret_cast<const unsigned char*>(config_.bodyKey.data());
             EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, key);
@@ -458,7 +458,7 @@ HttpReply Emulator::handle(const HttpRequest& request) {
                 piece.resize(static_cast<size_t>(n));
                 return piece;
             };
-            out.body = next("[" + std::string(4095, ' '));
+            out.body = next((script->plaintext ? *script->plaintext : "[") + std::string(4095, ' '));
             out.endless = [next] { return next(std::string(4096, ' ')); };
         }
     }

@@ -789,6 +789,7 @@ TEST_F(ClientTest, ABadSlowOrEndlessReplyEndsWithoutHoldingTheQueue) {
     const std::vector<LivenessCase> cases = {
         // Known to be bad at once: the rest of the body is not read.
         {"HTTP 500 with a body that never ends", "", [](Script& s) { s.httpStatus = 500; s.endlessBody = true; }, SC_HTTP_ERROR},
+        {"a reply that does not parse and never ends", "", [](Script& s) { s.plaintext = "[}"; s.endlessBody = true; }, SC_INVALID_RESPONSE},
         {"a body that never ends", "reply_max_bytes = 262144\n", [](Script& s) { s.endlessBody = true; s.pieceGapMs = 0; }, SC_HTTP_ERROR},
         {"a reply trickled a byte at a time", "transfer_deadline_ms = 1000\n", [](Script& s) { s.trickleMs = 40; }, SC_HTTP_ERROR},
         {"one huge string", "reply_text_max_bytes = 4096\n", [](Script& s) { s.hugeStringBytes = 4 << 20; }, SC_INVALID_RESPONSE},

@@ -152,7 +152,7 @@ struct Script {
     size_t stallAfterBodyBytes = SIZE_MAX;
     size_t closeAfterBodyBytes = SIZE_MAX;
     int trickleMs = 0;            // send the body one byte at a time, this long apart
-    bool endlessBody = false;     // a chunked body that never ends: "[" and then blanks, encrypted
+    bool endlessBody = false;     // a chunked body that never ends: "[" (or plaintext) and then blanks, encrypted
     size_t hugeStringBytes = 0;   // add a string of this many bytes to the reply's "data"
 };
 
