@@ -127,11 +127,8 @@ SC_Error_t SC_JSONParser_ParseChunk(SC_JSONParser* parser, const void* bytes, si
         parser->pushParser = new_JSON_parser(&config);
         if (!parser->pushParser) return SC_OUT_OF_MEMORY;
     }
-    auto* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < length; ++i) {
-        if (!JSON_parser_char(parser->pushParser, p[i])) {
-            return parser->lastError != SC_OK ? parser->lastError : SC_PARSE_ERROR;
-        }
+    if (!JSON_parser_chunk(parser->pushParser, static_cast<const unsigned char*>(bytes), length)) {
+        return parser->lastError != SC_OK ? parser->lastError : SC_PARSE_ERROR;
     }
     if (isLast) {
         if (!JSON_parser_done(parser->pushParser)) {

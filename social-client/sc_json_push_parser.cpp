@@ -92,10 +92,12 @@ void delete_JSON_parser(JSON_parser parser) {
     delete parser;
 }
 
-int JSON_parser_char(JSON_parser parser, int nextChar) {
+int JSON_parser_chunk(JSON_parser parser, const unsigned char* bytes, size_t length) {
     if (parser->failed) return 0;
-    unsigned char byte = static_cast<unsigned char>(nextChar);
-    if (yajl_parse(parser->handle, &byte, 1) != yajl_status_ok) {
+    if (length == 0) return 1;
+    // yajl keeps a token cut at the end of a piece and finishes it with the next one, so a piece
+    // read whole gives the same events as its bytes read one by one.
+    if (yajl_parse(parser->handle, bytes, length) != yajl_status_ok) {
         parser->failed = true;
         return 0;
     }

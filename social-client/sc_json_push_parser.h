@@ -1,5 +1,5 @@
-// The streaming JSON push parser the reader front sits on: fed one byte at a time, it reports
-// every value, key and begin or end of an object or array through one callback.
+// The streaming JSON push parser the reader front sits on: fed the input in pieces of any size,
+// it reports every value, key and begin or end of an object or array through one callback.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +42,8 @@ typedef JSON_parser_struct* JSON_parser;
 
 JSON_parser new_JSON_parser(const JSON_config* config); // null on failure
 void delete_JSON_parser(JSON_parser parser);
-// 1: byte accepted; 0: rejected (malformed input, limit reached or the callback stopped it).
-int JSON_parser_char(JSON_parser parser, int nextChar);
-// 1 when a complete document has been read (call once, after the last byte).
+// 1: every byte of the piece accepted; 0: rejected (malformed input, limit reached or the
+// callback stopped it). How the input is cut into pieces does not change what is reported.
+int JSON_parser_chunk(JSON_parser parser, const unsigned char* bytes, size_t length);
+// 1 when a complete document has been read (call once, after the last piece).
 int JSON_parser_done(JSON_parser parser);

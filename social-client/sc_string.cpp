@@ -69,16 +69,19 @@ SC_Error_t SC_StringBuffer_AppendCount(SC_StringBuffer* self, const char* bytes,
     unsigned int needed = self->length + count;
     if (needed < self->length) return SC_OUT_OF_MEMORY; // would wrap
     if (needed > self->capacity) {
-        // The smallest initial + k * step (k >= 1) that holds the text.
-        unsigned int capacity = self->initialCapacity;
-        if (needed > self->initialCapacity) {
-            unsigned long long k = (needed - self->initialCapacity - 1ull) / self->step + 1;
-            unsigned long long c = self->initialCapacity + self->step * k;
-            if (c > 0xFFFFFFFEull) return SC_OUT_OF_MEMORY;
-            capacity = static_cast<unsigned int>(c);
-        } else {
-            capacity = self->initialCapacity + self->step;
-        }
+        // The smallest initial + k * step (k >= 1) that holds the text and, once the buffer has
+        // grown, at least doubles what it has grown by, so that long texts built in many small
+        // appends are copied a few times rather than once per step.
+        const unsigned long long initial = self->initialCapacity;
+        const unsigned long long step = self->step;
+        const unsigned long long doubled = 2ull * self->capacity - initial;
+        auto onStep = [&](unsigned long long atLeast) {
+            return atLeast > initial ? initial + step * ((atLeast - initial - 1) / step + 1) : initial + step;
+        };
+        unsigned long long c = onStep(needed > doubled ? needed : doubled);
+        if (c > 0xFFFFFFFEull) c = onStep(needed);
+        if (c > 0xFFFFFFFEull) return SC_OUT_OF_MEMORY;
+        const unsigned int capacity = static_cast<unsigned int>(c);
         char* text = static_cast<char*>(PAL_Alloc(static_cast<size_t>(capacity) + 1));
         if (!text) return SC_OUT_OF_MEMORY;
         std::memcpy(text, self->text, self->length + 1);

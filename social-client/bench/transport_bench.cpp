@@ -2,6 +2,10 @@
 //   RoundTrip           one encrypted session request and its reply through the whole client
 //   EncodeEncrypt64K    JSON writing and encryption of a 64 KiB message
 //   DecryptParse64K     decryption and table-driven reading of the same message
+//   BM_ReadReply64K     the reader with the table-driven binding on the plain message, in reply pieces,
+//   BM_YajlBare64K      beside yajl alone on the same pieces with callbacks that copy each value
+//   BM_JsonBuilderItems the builder writing n items (per_item: time per item), beside
+//   BM_StdStringItems   the same text appended to a std::string
 #include "bps.h"
 #include "pal_aes.h"
 #include "ruvu_service/emulator.h"
@@ -11,7 +15,10 @@
 #include "sc_session.h"
 
 #include <benchmark/benchmark.h>
+#include <yajl/yajl_parse.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -151,39 +158,66 @@ void EncodeEncrypt64K(benchmark::State& state) {
 }
 BENCHMARK(EncodeEncrypt64K)->Unit(benchmark::kMicrosecond);
 
-const SC_JSONField kUserFields[] = {
-    {"id", 0, 0, SC_JSON_TYPE_STRING, nullptr},
-    {"login", 1, 0, SC_JSON_TYPE_STRING, nullptr},
-    {"amount", 2, 0, SC_JSON_TYPE_INTEGER, nullptr},
-    {"skill", 3, 0, SC_JSON_TYPE_FLOAT, nullptr},
+
+// ---- reading a reply: the client's reader beside yajl alone ----------------------------------
+
+const size_t kReplyPiece = 8192;  // the most a reply piece holds
+
+struct UserRow {
+    std::string id, login;
+    int amount = 0;
+    double skill = 0;
+};
+struct Rows {
+    std::vector<UserRow> rows;
+};
+
+SC_Error_t copyUserValue(void* target, int field, const void* value) {
+    UserRow& row = static_cast<Rows*>(target)->rows.back();
+    switch (field) {
+    case 0: row.id = static_cast<const char*>(value); break;
+    case 1: row.login = static_cast<const char*>(value); break;
+    case 2: row.amount = *static_cast<const int32_t*>(value); break;
+    case 3: row.skill = *static_cast<const double*>(value); break;
+    }
+    return SC_OK;
+}
+
+const SC_JSONField kCopyingUserFields[] = {
+    {"id", 0, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, copyUserValue},
+    {"login", 1, 0, SC_JSON_TYPE_STRING, copyUserValue},
+    {"amount", 2, 0, SC_JSON_TYPE_INTEGER, copyUserValue},
+    {"skill", 3, 0, SC_JSON_TYPE_FLOAT, copyUserValue},
     {nullptr, 0, 0, 0, nullptr},
 };
 
-// Reads the array of users row by row with the user table.
-SC_Error_t usersScope(SC_JSONParser* parser, void* context, int event, int) {
+SC_Error_t copyingUsersScope(SC_JSONParser* parser, void* context, int event, int) {
     if (event == SC_JSON_OBJECT_BEGIN) {
+        static_cast<Rows*>(context)->rows.emplace_back();
         SC_JSONObjectBinding* binding = nullptr;
-        SC_Error_t rc = SC_JSONObjectBinding_New(&binding, context, parser, kUserFields,
-                                                 SC_JSON_BINDING_DELETE_ON_POP | SC_JSON_BINDING_STARTS_INSIDE);
-        return rc;
+        return SC_JSONObjectBinding_New(&binding, context, parser, kCopyingUserFields,
+                                        SC_JSON_BINDING_DELETE_ON_POP | SC_JSON_BINDING_STARTS_INSIDE);
     }
     if (event == SC_JSON_ARRAY_END) SC_JSONParser_PopDelegate(parser);
     return SC_OK;
 }
-const SC_JSONParserDelegate kUsersDelegate = {usersScope, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-
-SC_Error_t onUsers(void* target, int, SC_JSONParser* parser) { return SC_JSONParser_PushDelegate(parser, &kUsersDelegate, target); }
-const SC_JSONField kReplyFields[] = {{"users", 0, 0, SC_JSON_TYPE_CUSTOM, onUsers}, {nullptr, 0, 0, 0, nullptr}};
-
-SC_Error_t outerScope(SC_JSONParser* parser, void* context, int event, int) {
+const SC_JSONParserDelegate kCopyingUsersDelegate = {copyingUsersScope, nullptr, nullptr, nullptr,
+                                                     nullptr,           nullptr, nullptr, nullptr};
+SC_Error_t onCopyingUsers(void* target, int, SC_JSONParser* parser) {
+    return SC_JSONParser_PushDelegate(parser, &kCopyingUsersDelegate, target);
+}
+const SC_JSONField kCopyingReplyFields[] = {{"users", 0, 0, SC_JSON_TYPE_CUSTOM, onCopyingUsers},
+                                            {nullptr, 0, 0, 0, nullptr}};
+SC_Error_t copyingOuterScope(SC_JSONParser* parser, void* context, int event, int) {
     if (event == SC_JSON_ARRAY_BEGIN) {
         SC_JSONObjectBinding* binding = nullptr;
-        return SC_JSONObjectBinding_New(&binding, context, parser, kReplyFields, SC_JSON_BINDING_DELETE_ON_POP);
+        return SC_JSONObjectBinding_New(&binding, context, parser, kCopyingReplyFields, SC_JSON_BINDING_DELETE_ON_POP);
     }
     if (event == SC_JSON_ARRAY_END) SC_JSONParser_PopDelegate(parser);
     return SC_OK;
 }
-const SC_JSONParserDelegate kOuterDelegate = {outerScope, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SC_JSONParserDelegate kCopyingOuterDelegate = {copyingOuterScope, nullptr, nullptr, nullptr,
+                                                     nullptr,           nullptr, nullptr, nullptr};
 
 void DecryptParse64K(benchmark::State& state) {
     std::string text = message64K();
@@ -193,11 +227,12 @@ void DecryptParse64K(benchmark::State& state) {
     PAL_AES_Encrypt(aes, 1, text.size(), reinterpret_cast<const uint8_t*>(text.data()), cipher.data(), &cipherLength);
     SC_JSONParser* parser = nullptr;
     SC_JSONParser_New(&parser);
-    int dummy = 0;
+    Rows rows;
     for (auto _ : state) {
         PAL_AES_Reset(aes, kKey);
         SC_JSONParser_Reset(parser);
-        SC_JSONParser_PushDelegate(parser, &kOuterDelegate, &dummy);
+        rows.rows.clear();
+        SC_JSONParser_PushDelegate(parser, &kCopyingOuterDelegate, &rows);
         SC_Error_t rc = SC_OK;
         for (size_t offset = 0; offset < cipherLength && rc == SC_OK; offset += 8192) {
             size_t step = std::min<size_t>(8192, cipherLength - offset);
@@ -216,5 +251,153 @@ void DecryptParse64K(benchmark::State& state) {
     PAL_AES_Free(aes);
 }
 BENCHMARK(DecryptParse64K)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadReply64K(benchmark::State& state) {
+    const std::string text = message64K();
+    SC_JSONParser* parser = nullptr;
+    SC_JSONParser_New(&parser);
+    Rows rows;
+    for (auto _ : state) {
+        rows.rows.clear();
+        SC_JSONParser_Reset(parser);
+        SC_JSONParser_PushDelegate(parser, &kCopyingOuterDelegate, &rows);
+        SC_Error_t rc = SC_OK;
+        for (size_t offset = 0; offset < text.size() && rc == SC_OK; offset += kReplyPiece) {
+            const size_t step = std::min(kReplyPiece, text.size() - offset);
+            rc = SC_JSONParser_ParseChunk(parser, text.data() + offset, step, offset + step == text.size() ? 1 : 0);
+        }
+        if (rc != SC_OK || rows.rows.empty()) {
+            state.SkipWithError("the reply was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(rows.rows.back().skill);
+    }
+    state.counters["rows"] = static_cast<double>(rows.rows.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    SC_JSONParser_Delete(parser);
+}
+BENCHMARK(BM_ReadReply64K)->Unit(benchmark::kMicrosecond);
+
+// yajl alone: every key and string copied, every number stored, rows counted at each object end.
+struct BareSink {
+    std::string key, text;
+    long long integer = 0;
+    double number = 0;
+    size_t objects = 0;
+};
+BareSink* sink(void* c) { return static_cast<BareSink*>(c); }
+int bareNull(void*) { return 1; }
+int bareBoolean(void*, int) { return 1; }
+int bareInteger(void* c, long long v) {
+    sink(c)->integer = v;
+    return 1;
+}
+int bareDouble(void* c, double d) {
+    sink(c)->number = d;
+    return 1;
+}
+int bareString(void* c, const unsigned char* s, size_t n) {
+    sink(c)->text.assign(reinterpret_cast<const char*>(s), n);
+    return 1;
+}
+int bareKey(void* c, const unsigned char* s, size_t n) {
+    sink(c)->key.assign(reinterpret_cast<const char*>(s), n);
+    return 1;
+}
+int bareStart(void*) { return 1; }
+int bareEndMap(void* c) {
+    ++sink(c)->objects;
+    return 1;
+}
+const yajl_callbacks kBareCallbacks = {bareNull, bareBoolean, bareInteger, bareDouble, nullptr, bareString,
+                                       bareStart, bareKey, bareEndMap, bareStart, bareStart};
+
+void BM_YajlBare64K(benchmark::State& state) {
+    const std::string text = message64K();
+    BareSink out;
+    for (auto _ : state) {
+        out = BareSink();
+        yajl_handle handle = yajl_alloc(&kBareCallbacks, nullptr, &out);
+        yajl_config(handle, yajl_allow_comments, 1);
+        bool ok = true;
+        for (size_t offset = 0; offset < text.size() && ok; offset += kReplyPiece) {
+            const size_t step = std::min(kReplyPiece, text.size() - offset);
+            ok = yajl_parse(handle, reinterpret_cast<const unsigned char*>(text.data()) + offset, step) ==
+                 yajl_status_ok;
+        }
+        ok = ok && yajl_complete_parse(handle) == yajl_status_ok;
+        yajl_free(handle);
+        if (!ok) {
+            state.SkipWithError("yajl refused the reply");
+            break;
+        }
+        benchmark::DoNotOptimize(out.number);
+    }
+    state.counters["rows"] = static_cast<double>(out.objects > 0 ? out.objects - 1 : 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_YajlBare64K)->Unit(benchmark::kMicrosecond);
+
+// ---- writing: the builder with n items, beside the same text in a std::string ----------------
+// An item is one object of a list: {"id":"item-<i>","amount":<7i>} (about 40 bytes).
+
+void perItem(benchmark::State& state) {
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_JsonBuilderItems(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    size_t length = 0;
+    for (auto _ : state) {
+        SC_StringBuffer* buffer = nullptr;
+        SC_JSONBuilder* b = nullptr;
+        // The message buffer's usual start: 256 characters, step 64.
+        if (SC_StringBuffer_New(&buffer, 256, 64) != SC_OK || SC_JSONBuilder_New(&b, buffer) != SC_OK) {
+            state.SkipWithError("no builder");
+            break;
+        }
+        SC_JSONBuilder_StartObject(b);
+        SC_JSONBuilder_AddKey(b, "items");
+        SC_JSONBuilder_StartArray(b);
+        char id[32];
+        for (int i = 0; i < items; ++i) {
+            std::snprintf(id, sizeof id, "item-%d", i);
+            SC_JSONBuilder_StartObject(b);
+            SC_JSONBuilder_AddString(b, "id", id);
+            SC_JSONBuilder_AddInt(b, "amount", i * 7);
+            SC_JSONBuilder_CloseObject(b);
+        }
+        SC_JSONBuilder_CloseArray(b);
+        SC_JSONBuilder_CloseObject(b);
+        length = SC_StringBuffer_Length(buffer);
+        benchmark::DoNotOptimize(SC_StringBuffer_CharPtr(buffer));
+        SC_JSONBuilder_Delete(b);
+        SC_StringBuffer_Delete(buffer);
+    }
+    perItem(state);
+    state.counters["bytes"] = static_cast<double>(length);
+}
+BENCHMARK(BM_JsonBuilderItems)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+void BM_StdStringItems(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    size_t length = 0;
+    for (auto _ : state) {
+        std::string out = "{\"items\":[";
+        char item[64];
+        for (int i = 0; i < items; ++i) {
+            if (i) out += ',';
+            out.append(item, std::snprintf(item, sizeof item, "{\"id\":\"item-%d\",\"amount\":%d}", i, i * 7));
+        }
+        out += "]}";
+        length = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    perItem(state);
+    state.counters["bytes"] = static_cast<double>(length);
+}
+BENCHMARK(BM_StdStringItems)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

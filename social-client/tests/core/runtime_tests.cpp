@@ -199,6 +199,31 @@ TEST(StringBuffer, GrowsToTheSmallestInitialPlusStepsThatHolds) {
     }
 }
 
+TEST(StringBuffer, RepeatedGrowthStaysOnTheStepsAndAtLeastDoublesWhatWasGrown) {
+    SC_StringBuffer* b = nullptr;
+    ASSERT_EQ(SC_StringBuffer_New(&b, 256, 64), SC_OK);
+    std::vector<unsigned> capacities;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        const char piece[] = {static_cast<char>('a' + i % 26), '\0'};
+        ASSERT_EQ(SC_StringBuffer_Append(b, piece), SC_OK);
+        expected += piece;
+        if (capacities.empty() || capacities.back() != b->capacity) capacities.push_back(b->capacity);
+    }
+    EXPECT_EQ(std::string(SC_StringBuffer_CharPtr(b)), expected);
+    ASSERT_GE(capacities.size(), 2u);
+    EXPECT_EQ(capacities[0], 256u);
+    EXPECT_EQ(capacities[1], 256u + 64u);
+    for (size_t i = 0; i < capacities.size(); ++i) {
+        EXPECT_EQ((capacities[i] - 256) % 64, 0u) << capacities[i];
+        if (i > 0) EXPECT_GE(capacities[i] - 256, 2 * (capacities[i - 1] - 256)) << i;
+    }
+    // A few copies rather than one per step (200000 / 64 steps), and never more than twice the text.
+    EXPECT_LE(capacities.size(), 20u);
+    EXPECT_LT(b->capacity, 2u * 200000u + 256u + 64u);
+    SC_StringBuffer_Delete(b);
+}
+
 TEST(StringBuffer, AppendsInPiecesAndFlushKeepsTheCapacity) {
     SC_StringBuffer* b = nullptr;
     ASSERT_EQ(SC_StringBuffer_New(&b, 4, 4), SC_OK);
