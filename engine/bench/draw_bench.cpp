@@ -1,8 +1,11 @@
-// One software-rendered frame of a busy scene: 500 sprites and 20 bitmap-font labels.
+// One software-rendered frame of a busy scene: 500 sprites and 20 bitmap-font labels; and adding
+// n children to one node (per_item: time per child, the same at 1,000 and 64,000 when linear).
 #include <benchmark/benchmark.h>
 
 #include "DrawFixtures.h"
 #include "cocos2d.h"
+
+#include <vector>
 
 using namespace cocos2d;
 
@@ -38,3 +41,25 @@ static void BM_SoftwareFrame500Sprites20Labels(benchmark::State& state) {
     state.SetLabel("time per frame");
 }
 BENCHMARK(BM_SoftwareFrame500Sprites20Labels)->Unit(benchmark::kMillisecond);
+
+// n children added to one parent at z 0 in turn (the common case: each goes after the last one);
+// making and releasing the nodes is not timed.
+static void BM_AddChild(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CCNode*> children(static_cast<size_t>(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CCNode* parent = new CCNode();
+        for (CCNode*& child : children) child = new CCNode();
+        state.ResumeTiming();
+        for (CCNode* child : children) parent->addChild(child);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(parent->getChildrenCount());
+        for (CCNode* child : children) child->release();
+        parent->release();
+        state.ResumeTiming();
+    }
+    state.counters["per_item"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddChild)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);

@@ -70,6 +70,9 @@ public:
     // Counters of the last frame (for tests and the benchmark).
     unsigned int quadsThisFrame() const { return m_quads; }
     unsigned int fillsThisFrame() const { return m_fills; }
+    // Quads and fills of the last frame handed to SDL as upright rectangles listed from their
+    // top-left corner (its software renderer copies those instead of rasterising triangles).
+    unsigned int rectsThisFrame() const { return m_rects; }
 
     // The largest texture side this renderer takes (0 from SDL means no limit: 4096).
     int maxTextureSize() const;
@@ -85,6 +88,7 @@ protected:
     bool m_bFrameOpen;
     unsigned int m_quads;
     unsigned int m_fills;
+    unsigned int m_rects;
     std::string m_pendingScreenshot;
     bool m_lastScreenshotOk;
 

@@ -1,5 +1,6 @@
 #include "CCNode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -182,15 +183,20 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
 }
 
 void CCNode::insertChild(CCNode* child, int z) {
-    unsigned int index = m_pChildren->count();
-    for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
-        if (static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->m_nZOrder > z) {
-            index = i;
-            break;
-        }
-    }
+    // Children stay sorted by z, and among equal z by arrival: the new child goes after every
+    // sibling whose z is not above its own. Most children arrive at a z not below the last one's
+    // and are appended; the others find their place by binary search.
     child->m_nZOrder = z;
-    m_pChildren->insertObject(child, index);
+    const unsigned int count = m_pChildren->count();
+    if (count == 0 || static_cast<CCNode*>(m_pChildren->lastObject())->m_nZOrder <= z) {
+        m_pChildren->addObject(child);
+        return;
+    }
+    auto first = m_pChildren->begin();
+    auto at = std::upper_bound(first, m_pChildren->end(), z, [](int zOrder, CCObject* sibling) {
+        return zOrder < static_cast<CCNode*>(sibling)->m_nZOrder;
+    });
+    m_pChildren->insertObject(child, static_cast<unsigned int>(at - first));
 }
 
 void CCNode::reorderChild(CCNode* child, int zOrder) {

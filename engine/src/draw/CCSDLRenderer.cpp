@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -32,6 +33,81 @@ SDL_BlendMode blendModeFor(const ccBlendFunc& blend) {
 SDL_Color sdlColor(const ccColor4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// SDL's software renderer draws two triangles that make an upright rectangle, shared diagonal from
+// its top-left to its bottom-right corner and one colour, as a copy of the texture rectangle (or a
+// rectangle fill), many times faster than rasterising the triangles. The copy cuts the rectangle
+// and the texture coordinates down to whole pixels and texels, and it cannot turn the picture.
+//
+// When v is such a rectangle on screen and its texture runs along the screen's axes (flipped or
+// not, never turned by a quarter), this lists it from its top-left corner, puts its edges on whole
+// pixels (where the triangles would have covered pixel centres) and its texture edges that lie on
+// a texel border just past it in the direction SDL cuts them, and returns true. Otherwise v is
+// left as it is.
+bool listAsRectangle(SDL_Vertex v[4], SDL_Texture* texture) {
+    const float kEps = 0.01f;
+    auto same = [kEps](float a, float b) { return std::fabs(a - b) < kEps; };
+    // Consecutive corners share y, then x, then y, then x (or the other way round).
+    const bool firstEdgeAcross = same(v[0].position.y, v[1].position.y);
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& a = v[i].position;
+        const SDL_FPoint& b = v[(i + 1) % 4].position;
+        const bool across = (i % 2 == 0) == firstEdgeAcross;
+        if (across ? !same(a.y, b.y) || same(a.x, b.x) : !same(a.x, b.x) || same(a.y, b.y)) return false;
+        if (std::memcmp(&v[i].color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+    }
+    int topLeft = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].position.x + v[i].position.y < v[topLeft].position.x + v[topLeft].position.y) topLeft = i;
+    }
+    SDL_Vertex tl = v[topLeft], tr, br = v[(topLeft + 2) % 4], bl;
+    tr = same(v[(topLeft + 1) % 4].position.y, tl.position.y) ? v[(topLeft + 1) % 4] : v[(topLeft + 3) % 4];
+    bl = same(v[(topLeft + 1) % 4].position.y, tl.position.y) ? v[(topLeft + 3) % 4] : v[(topLeft + 1) % 4];
+    float left = std::round(tl.position.x), top = std::round(tl.position.y);
+    float right = std::round(br.position.x), bottom = std::round(br.position.y);
+    float uLeft = tl.tex_coord.x, uRight = br.tex_coord.x, vTop = tl.tex_coord.y, vBottom = br.tex_coord.y;
+    if (texture) {
+        // Along the top edge only u may change and down the left edge only v.
+        auto sameTexel = [](float a, float b) { return std::fabs(a - b) < 1e-5f; };
+        if (!sameTexel(tl.tex_coord.y, tr.tex_coord.y) || !sameTexel(tl.tex_coord.x, bl.tex_coord.x) ||
+            !sameTexel(tr.tex_coord.x, br.tex_coord.x) || !sameTexel(bl.tex_coord.y, br.tex_coord.y)) {
+            return false;
+        }
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        // Less than a texel across (an edge texel stretched) would be cut to nothing.
+        if (std::fabs(uRight - uLeft) * w < 1.0f || std::fabs(vBottom - vTop) * h < 1.0f) return false;
+        // SDL cuts the first coordinate down to a texel and the span towards zero, and takes no
+        // coordinate outside 0..1 (where the texture's own edges are exact).
+        auto nudge = [](float t, int size, float direction) {
+            const float x = t * size, border = std::round(x);
+            if (std::fabs(x - border) >= 0.01f) return t;
+            if (border <= 0) return 0.0f;
+            if (border >= size) return 1.0f;
+            return (border + 0.01f * direction) / size;
+        };
+        const float uFrom = nudge(uLeft, w, 1), vFrom = nudge(vTop, h, 1);
+        uRight = nudge(uRight, w, uRight >= uLeft ? 1.0f : -1.0f);
+        vBottom = nudge(vBottom, h, vBottom >= vTop ? 1.0f : -1.0f);
+        uLeft = uFrom;
+        vTop = vFrom;
+    }
+    const SDL_Color colour = v[0].color;
+    auto corner = [&colour](float x, float y, float u, float t) {
+        SDL_Vertex out;
+        out.position.x = x;
+        out.position.y = y;
+        out.tex_coord.x = u;
+        out.tex_coord.y = t;
+        out.color = colour;
+        return out;
+    };
+    v[0] = corner(left, top, uLeft, vTop);
+    v[1] = corner(right, top, uRight, vTop);
+    v[2] = corner(right, bottom, uRight, vBottom);
+    v[3] = corner(left, bottom, uLeft, vBottom);
+    return true;
+}
 
 }  // namespace
 
@@ -62,7 +138,7 @@ CCDesignViewport ccDesignViewportFor(int width, int height) {
 // CCSDLRenderer
 
 CCSDLRenderer::CCSDLRenderer(SDL_Renderer* renderer)
-    : m_pRenderer(renderer), m_bFrameOpen(false), m_quads(0), m_fills(0), m_lastScreenshotOk(false) {
+    : m_pRenderer(renderer), m_bFrameOpen(false), m_quads(0), m_fills(0), m_rects(0), m_lastScreenshotOk(false) {
     m_viewport = ccDesignViewportFor(outputWidth(), outputHeight());
 }
 
@@ -110,6 +186,7 @@ void CCSDLRenderer::beginFrame() {
     if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(m_pRenderer, &clip);
     m_quads = 0;
     m_fills = 0;
+    m_rects = 0;
     m_bFrameOpen = true;
 }
 
@@ -143,9 +220,14 @@ void CCSDLRenderer::drawTexturedQuad(CCTexture2D* texture, const CCPoint corners
         v[i].tex_coord.y = uv[2 * i + 1];
         v[i].color = sdlColor(colors[i]);
     }
-    // SDL's software renderer draws a quad that is an upright rectangle on screen through a blit
-    // fast path, which gets the picture wrong when the texture is turned by a quarter (its u axis
-    // runs up or down the screen). Such quads go as four triangles around the centre instead.
+    if (listAsRectangle(v, device)) {
+        ++m_rects;
+        if (SDL_RenderGeometry(m_pRenderer, device, v, 4, kQuadIndices, 6) == 0) ++m_quads;
+        return;
+    }
+    // A quad whose texture is turned by a quarter (its u axis runs up or down the screen) must not
+    // reach SDL's copy path, which would draw the picture unturned: it goes as four triangles
+    // around the centre, which SDL never takes for a rectangle.
     const bool quarterTurned = std::fabs(v[1].position.x - v[0].position.x) < 0.01f &&
                                std::fabs(v[1].position.y - v[0].position.y) >= 0.01f;
     if (quarterTurned) {
@@ -178,6 +260,7 @@ void CCSDLRenderer::fillQuad(const CCPoint corners[4], const ccColor4B& color) {
         v[i].tex_coord.y = 0;
         v[i].color = sdlColor(color);
     }
+    if (listAsRectangle(v, nullptr)) ++m_rects;
     if (SDL_RenderGeometry(m_pRenderer, nullptr, v, 4, kQuadIndices, 6) == 0) ++m_fills;
 }
 

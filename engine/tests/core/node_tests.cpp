@@ -52,6 +52,16 @@ TEST_F(NodeTest, ChildrenKeepZOrderThenInsertionOrderAndDrawNegativeZBeforeThePa
     parent->getChildByTag(3)->setIsVisible(false);
     parent->visit();
     EXPECT_EQ(order, (std::vector<int>{5, 2, 0, 1, 4}));
+
+    // Into the middle, after the equal ones; at both ends; a reordered child arrives anew.
+    parent->addChild(drawNode(6, &order), 0);
+    parent->addChild(drawNode(7, &order), -20);
+    parent->addChild(drawNode(8, &order), 5);
+    parent->addChild(drawNode(9, &order), -1);
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{7, 5, 2, 9, 3, 6, 1, 4, 8}));
+    parent->reorderChild(parent->getChildByTag(1), 1);
+    parent->reorderChild(parent->getChildByTag(7), 0);
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{5, 2, 9, 3, 6, 7, 4, 1, 8}));
 }
 
 TEST_F(NodeTest, TagsDefaultToMinusOneAndFindTheFirstChild) {

@@ -5,6 +5,7 @@
 #include "DrawFixtures.h"
 
 #include <SDL2/SDL.h>
+#include <cmath>
 #include <functional>
 #include "cocos2d.h"
 
@@ -85,6 +86,74 @@ TEST_F(RenderTest, ScaledRotatedFlippedAndFadedSprites) {
         stage.frame();
         const ccColor4B got = stage.probe(c.probe.x, c.probe.y);
         EXPECT_TRUE(near(c.expected, got, 4)) << c.what << ": " << describe(got);
+    }
+}
+
+// Upright sprites go to SDL as rectangles listed from the top-left corner, flipped or not; a
+// quarter turn, which SDL's rectangle copy would draw unturned, and other turns go as triangles.
+TEST_F(RenderTest, UprightSpritesGoAsRectanglesAndKeepTheirPicture) {
+    struct Case {
+        const char* what;
+        float rotation, scale;
+        bool flipX, flipY;
+        unsigned rects;
+        CCPoint green, blue;  // where the sheet's green and blue corners land
+    };
+    // The whole sheet at (500, 300): x 468..532, y 284..316; red left half, green 16x16 at the
+    // top of the right half, blue in its lower half.
+    const Case cases[] = {
+        {"upright", 0, 1, false, false, 1, ccp(508, 308), ccp(516, 292)},
+        {"flipX", 0, 1, true, false, 1, ccp(492, 308), ccp(484, 292)},
+        {"flipY", 0, 1, false, true, 1, ccp(508, 292), ccp(516, 308)},
+        {"flipX and flipY", 0, 1, true, true, 1, ccp(492, 292), ccp(484, 308)},
+        {"half turn", 180, 1, false, false, 1, ccp(492, 292), ccp(484, 308)},
+        {"scaled 1.5 at a fraction of a pixel", 0, 1.5f, false, false, 1, ccp(512, 312), ccp(524, 288)},
+        // A quarter turn clockwise: the sheet's top row runs down the right side.
+        {"quarter turn", 90, 1, false, false, 0, ccp(508, 292), ccp(492, 284)},
+        {"quarter turn, flipX", 90, 1, true, false, 0, ccp(508, 308), ccp(492, 316)},
+        {"eighth turn", 45, 1, false, false, 0, ccp(0, 0), ccp(0, 0)},
+    };
+    for (const Case& c : cases) {
+        CCSprite* sprite = CCSprite::spriteWithFile("sheet.png");
+        ASSERT_NE(nullptr, sprite);
+        sprite->setPosition(ccp(500.3f, 300.2f));
+        sprite->setRotation(c.rotation);
+        sprite->setScale(c.scale);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        stage.show(sceneWith(sprite));
+        stage.frame();
+        EXPECT_EQ(c.rects, stage.renderer()->rectsThisFrame()) << c.what;
+        EXPECT_EQ(1u, stage.renderer()->quadsThisFrame()) << c.what;
+        if (c.rotation == 45) continue;
+        const ccColor4B green = stage.probe(c.green.x, c.green.y), blue = stage.probe(c.blue.x, c.blue.y);
+        EXPECT_TRUE(near(drawtest::kGreen, green)) << c.what << ": " << describe(green);
+        EXPECT_TRUE(near(drawtest::kBlue, blue)) << c.what << ": " << describe(blue);
+    }
+}
+
+// Texels land where the triangles put them: every column of a repeated 4x4 tile over 40 pixels,
+// at a whole and at a fractional position, with no seam between the ten copies.
+TEST_F(RenderTest, RepeatedTilesHaveNoSeamsAndKeepEveryTexel) {
+    for (float x : {600.0f, 600.4f, 600.6f}) {
+        CCSprite* sprite = CCSprite::spriteWithFile("tile.png");
+        ASSERT_NE(nullptr, sprite);
+        ccTexParams repeat = {GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT};
+        sprite->getTexture()->setTexParameters(&repeat);
+        sprite->setTextureRect(CCRectMake(0, 0, 40, 4));
+        sprite->setAnchorPoint(ccp(0, 0));
+        sprite->setPosition(ccp(x, 100));
+        stage.show(sceneWith(sprite));
+        stage.frame();
+        EXPECT_EQ(10u, stage.renderer()->rectsThisFrame()) << x;
+        const int first = static_cast<int>(std::lround(x));
+        for (int column = 0; column < 40; ++column) {
+            const ccColor4B got = stage.renderer()->pixelAt(first + column, 600 - 102);
+            EXPECT_TRUE(near(column % 4 < 2 ? drawtest::kGreen : drawtest::kYellow, got))
+                << "x " << x << " column " << column << ": " << describe(got);
+        }
+        EXPECT_TRUE(near(kBlack, stage.renderer()->pixelAt(first - 1, 600 - 102))) << x;
+        EXPECT_TRUE(near(kBlack, stage.renderer()->pixelAt(first + 40, 600 - 102))) << x;
     }
 }
 
