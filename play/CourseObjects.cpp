@@ -109,9 +109,21 @@ void HazardArea::addPicture(const char* file, float textureX) {
     m_pPicture = picture;
 }
 
+namespace {
+const char* const kWaterPicture = "Water.png";
+const char* const kDarkWaterPicture = "WaterDark.png";
+const char* const kSandPicture = "Sand.png";
+const char* const kIcePicture = "Ice.png";
+}  // namespace
+
+const std::vector<const char*>& hazardPictures() {
+    static const std::vector<const char*> pictures = {kWaterPicture, kDarkWaterPicture, kSandPicture, kIcePicture};
+    return pictures;
+}
+
 const char* WaterSprite::pictureForWorld(const std::string& world) {
-    if (world == "World11" || world == "World4" || world == "World15") return "WaterDark.png";
-    return "Water.png";
+    if (world == "World11" || world == "World4" || world == "World15") return kDarkWaterPicture;
+    return kWaterPicture;
 }
 
 bool WaterSprite::initWithStart(CCPoint start, CCPoint end, std::string) {
@@ -171,7 +183,7 @@ bool SandTrapSprite::initWithStart(CCPoint start, CCPoint end, std::string) {
     m_tStart = start;
     m_tEnd = end;
     m_pBody = createSurfaceBody(start, end, getBodyInfo());
-    addPicture("Sand.png", 0);
+    addPicture(kSandPicture, 0);
     syncPosition();
     return true;
 }
@@ -183,7 +195,7 @@ bool IceSprite::initWithStart(CCPoint start, CCPoint end, std::string) {
     m_tStart = start;
     m_tEnd = end;
     m_pBody = createSurfaceBody(start, end, getBodyInfo());
-    addPicture("Ice.png", 0);
+    addPicture(kIcePicture, 0);
     return true;
 }
 

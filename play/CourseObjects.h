@@ -34,6 +34,10 @@ public:
     virtual void tickSprite(cocos2d::ccTime dt);
 };
 
+// The pictures of water, dark water, sand and ice: drawn on hole after hole, so the game state
+// keeps them decoded between holes.
+const std::vector<const char*>& hazardPictures();
+
 // Shared shape of the three hazard areas: two corners in scene pixels, start = top-left.
 class HazardArea : public GameNode {
 public:

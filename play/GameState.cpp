@@ -93,6 +93,8 @@ void GameState::shutdown() {
     setWorldScores(nullptr);
     m_pOverlayLayer = nullptr;
     m_pArrowSprite = nullptr;
+    for (CCTexture2D* texture : m_hazardPictures) texture->release();
+    m_hazardPictures.clear();
     m_bInitialised = false;
 }
 

@@ -166,6 +166,9 @@ private:
     void replaceTrail(BikeSprite* ball, MyParticleSystem* trail);
     void armTrail(BikeSprite* ball, const char* file);
     void dropHole();
+    // Holds the hazard pictures now in the texture cache (and lets go of the others), so that the
+    // purge of unused textures between holes keeps them.
+    void keepHazardPictures();
     cocos2d::CCPoint clampView(cocos2d::CCPoint p);
 
     GameLayer* m_pGameLayer;
@@ -192,6 +195,7 @@ private:
     b2World* m_pWorld;
     bool m_bInitialised;
     unsigned long m_nStepCount;
+    std::vector<cocos2d::CCTexture2D*> m_hazardPictures;  // retained
 };
 
 #undef GS_PROPERTY

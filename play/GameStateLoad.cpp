@@ -124,6 +124,7 @@ bool GameState::loadLevel(CCString* levelName, CCString* worldName) {
     m_pGameLayer = GameLayer::node();
     m_pGameLayer->retain();
     m_pGameLayer->removeAllChildrenWithCleanup(true);
+    keepHazardPictures();
     CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     m_bHasHitWater = m_bHasHitSand = m_bHasHitGreen = false;
 
@@ -427,4 +428,17 @@ void GameState::showTip(int tip) {
     } else {
         delete layer;
     }
+}
+
+void GameState::keepHazardPictures() {
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    std::vector<CCTexture2D*> kept;
+    for (const char* name : hazardPictures()) {
+        if (CCTexture2D* texture = cache->textureForKey(name)) {
+            texture->retain();
+            kept.push_back(texture);
+        }
+    }
+    for (CCTexture2D* texture : m_hazardPictures) texture->release();
+    m_hazardPictures.swap(kept);
 }

@@ -304,3 +304,38 @@ TEST_F(LevelLoad, BubblesOfTheSecondPackSitFivePixelsHigher) {
         EXPECT_FLOAT_EQ(bubbles[0]->getb2body()->GetPosition().y, row.bubbleY) << (row.pack ? row.pack : "no pack");
     }
 }
+
+// The next hole keeps the water and sand pictures decoded; the old hole's own art is dropped.
+TEST_F(LevelLoad, HazardPicturesStayDecodedFromHoleToHole) {
+    FixtureLevel first = flatLevel("START{100,396}", "WATER{300,400:24/120}\r\nSAND{500,400:3/80}\r\n");
+    ASSERT_TRUE(load(first)) << logText();
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    CCTexture2D* water = cache->textureForKey("Water.png");
+    CCTexture2D* sand = cache->textureForKey("Sand.png");
+    ASSERT_NE(water, nullptr);
+    ASSERT_NE(sand, nullptr);
+    const std::string firstTile = resources + "/World1/Level1/images/foreground-0.png";
+    ASSERT_NE(cache->textureForKey(firstTile.c_str()), nullptr);
+    CCPoolManager::sharedPoolManager()->pop();  // a frame passes
+
+    FixtureLevel second = flatLevel("START{100,396}");  // no hazards at all
+    second.level = "Level2";
+    ASSERT_TRUE(load(second)) << logText();
+    EXPECT_EQ(cache->textureForKey("Water.png"), water);
+    EXPECT_EQ(cache->textureForKey("Sand.png"), sand);
+    EXPECT_EQ(cache->textureForKey(firstTile.c_str()), nullptr) << "the first hole's tile is still held";
+    CCPoolManager::sharedPoolManager()->pop();
+
+    FixtureLevel third = flatLevel("START{100,396}", "WATER{300,400:24/120}\r\n");
+    third.level = "Level3";
+    ASSERT_TRUE(load(third)) << logText();
+    EXPECT_EQ(cache->textureForKey("Water.png"), water);
+    EXPECT_EQ(cache->textureForKey("Sand.png"), sand);
+
+    // Leaving play lets them go with everything else.
+    CCPoolManager::sharedPoolManager()->pop();
+    GameState::instance()->shutdown();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->textureForKey("Water.png"), nullptr);
+    EXPECT_EQ(cache->textureForKey("Sand.png"), nullptr);
+}
