@@ -1,17 +1,12 @@
-# socialclient_challenges: challenges (the challenge model, its controller with the submit and
-# update requests, the challenges list controller), the session's current challenge and the
-# client's challenge factories; rankings of users and scores;
-# games and lists of games; activities and their feeds; messages.
+# socialclient_challenges: challenges (the challenge controller with the submit and update
+# requests, the challenges list controller) and the client's challenge factories; lists of games;
+# activity feeds; messages.
 set(SC_CHALLENGES_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(socialclient_challenges STATIC
-  ${SC_CHALLENGES_DIR}/sc_challenge.cpp
   ${SC_CHALLENGES_DIR}/sc_challenge_controller.cpp
   ${SC_CHALLENGES_DIR}/sc_challenges_controller.cpp
-  ${SC_CHALLENGES_DIR}/sc_challenge_session.cpp
-  ${SC_CHALLENGES_DIR}/sc_ranking_controller.cpp
-  ${SC_CHALLENGES_DIR}/sc_game.cpp
+  ${SC_CHALLENGES_DIR}/sc_challenge_client.cpp
   ${SC_CHALLENGES_DIR}/sc_games_controller.cpp
-  ${SC_CHALLENGES_DIR}/sc_activity.cpp
   ${SC_CHALLENGES_DIR}/sc_activities_controller.cpp
   ${SC_CHALLENGES_DIR}/sc_message.cpp
   ${SC_CHALLENGES_DIR}/sc_message_controller.cpp

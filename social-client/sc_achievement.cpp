@@ -127,7 +127,7 @@ SC_Error_t SC_Achievement_SetIdentifier(SC_Achievement* a, const char* identifie
 SC_String* SC_Achievement_GetUserIdentifier(SC_Achievement* a) { return a->userIdentifier; }
 SC_Error_t SC_Achievement_UpdateUserIdentifierFromUser(SC_Achievement* a, SC_Session* session) {
     if (!a || !session) return SC_INVALID_ARGUMENT;
-    const char* id = SC_Session_GetUser(session)->identifier;
+    const char* id = SC_Session_GetUserIdentifier(session);
     return id ? SC_RequestKit_ReplaceString(&a->userIdentifier, id) : SC_OK;
 }
 int32_t SC_Achievement_GetValue(SC_Achievement* a) { return a->value; }

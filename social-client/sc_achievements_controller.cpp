@@ -1,6 +1,6 @@
 // The game's achievements controller and the client's shared achievement objects.
 #include <cstring>
-#include <map>
+#include <new>
 
 #include "sc_achievements_controller.h"
 #include "sc_client.h"
@@ -33,7 +33,7 @@ void reset(SC_AchievementsController* c) {
 
 bool isSessionUser(SC_AchievementsController* c) {
     if (!c->user) return true;
-    const char* session = SC_Session_GetUser(c->base.session)->identifier;
+    const char* session = SC_Session_GetUserIdentifier(c->base.session);
     SC_String* id = SC_User_GetIdentifier(c->user);
     return session && id && std::strcmp(session, SC_String_GetData(id)) == 0;
 }
@@ -238,7 +238,7 @@ SC_AchievementsController* SC_AchievementsController_Retain(SC_AchievementsContr
 void SC_AchievementsController_Release(SC_AchievementsController* c) { SC_Object_Release(c); }
 
 // ---- The client's shared achievement objects ------------------------------------------------------
-// Kept beside the client until the client itself holds them: each record keeps its client alive.
+// Kept on the client itself and released with it.
 
 namespace {
 
@@ -248,9 +248,14 @@ struct Shared {
     SC_AchievementsSynchronizer* synchronizer = nullptr;
 };
 
-std::map<SC_Client*, Shared>& sharedRecords() {
-    static std::map<SC_Client*, Shared> records;
-    return records;
+const char kSharedKey[] = "awards:shared";
+
+void releaseShared(void* data) {
+    auto* shared = static_cast<Shared*>(data);
+    SC_AchievementsSynchronizer_Release(shared->synchronizer);
+    SC_AchievementsStore_Release(shared->store);
+    SC_AwardsBundle_Release(shared->bundle);
+    delete shared;
 }
 
 } // namespace
@@ -258,40 +263,30 @@ std::map<SC_Client*, Shared>& sharedRecords() {
 SC_Error_t SC_Client_CreateAchievementsController(SC_Client* client, SC_AchievementsController** out,
                                                   SC_CompletionCallback_t callback, void* cookie) {
     if (!client || !out || !callback) return SC_INVALID_ARGUMENT;
-    auto& records = sharedRecords();
-    auto found = records.find(client);
-    Shared shared = found != records.end() ? found->second : Shared{};
+    auto* shared = static_cast<Shared*>(SC_Client_GetAttachment(client, kSharedKey));
+    if (!shared) {
+        shared = new (std::nothrow) Shared;
+        if (!shared) return SC_OUT_OF_MEMORY;
+        SC_Error_t rc = SC_Client_Attach(client, kSharedKey, shared, releaseShared);
+        if (rc != SC_OK) return rc;
+    }
     SC_Error_t rc = SC_OK;
-    bool fresh = found == records.end();
-    if (!shared.bundle) {
+    if (!shared->bundle) { // what was made is kept for the next try
         SC_AwardsBundleReader* reader = nullptr;
         SC_String* language = SC_Client_GetLanguage(client);
         rc = SC_AwardsBundleReader_New(&reader, SC_Client_GetContext(client),
                                        language ? SC_String_GetData(language) : nullptr);
-        if (rc == SC_OK) rc = SC_AwardsBundleReader_LoadAwardsBundle(reader, &shared.bundle, nullptr);
+        if (rc == SC_OK) rc = SC_AwardsBundleReader_LoadAwardsBundle(reader, &shared->bundle, nullptr);
         SC_AwardsBundleReader_Release(reader);
         if (rc == SC_PARSE_ERROR) rc = SC_AWARDS_BUNDLE_INVALID;
         if (rc != SC_OK) return rc;
     }
     SC_Session* session = SC_Client_GetSession(client);
-    if (!shared.store) rc = SC_AchievementsStore_New(&shared.store, SC_Client_GetContext(client), shared.bundle, session, nullptr);
-    if (rc == SC_OK && !shared.synchronizer)
-        rc = SC_AchievementsSynchronizer_New(&shared.synchronizer, shared.store, session, shared.bundle);
-    if (fresh) SC_Client_Retain(client);
-    records[client] = shared; // what was made is kept for the next try
+    if (!shared->store)
+        rc = SC_AchievementsStore_New(&shared->store, SC_Client_GetContext(client), shared->bundle, session, nullptr);
+    if (rc == SC_OK && !shared->synchronizer)
+        rc = SC_AchievementsSynchronizer_New(&shared->synchronizer, shared->store, session, shared->bundle);
     if (rc != SC_OK) return rc;
-    return SC_AchievementsController_New(out, SC_Client_GetContext(client), session, shared.store,
-                                         shared.synchronizer, shared.bundle, callback, cookie);
-}
-
-void SC_Client_ReleaseAchievements(SC_Client* client) {
-    auto& records = sharedRecords();
-    auto found = records.find(client);
-    if (found == records.end()) return;
-    Shared shared = found->second;
-    records.erase(found);
-    SC_AchievementsSynchronizer_Release(shared.synchronizer);
-    SC_AchievementsStore_Release(shared.store);
-    SC_AwardsBundle_Release(shared.bundle);
-    SC_Client_Release(client);
+    return SC_AchievementsController_New(out, SC_Client_GetContext(client), session, shared->store,
+                                         shared->synchronizer, shared->bundle, callback, cookie);
 }

@@ -44,7 +44,7 @@ SC_Error_t loadChannel(SC_Request* r, SC_String** out) { return achievementsChan
 
 SC_Error_t loadAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_AchievementsLoadRequest* r = loadRequest(base);
-    const char* user = r->userIdentifier ? SC_String_GetData(r->userIdentifier) : SC_Session_GetUser(r->session)->identifier;
+    const char* user = r->userIdentifier ? SC_String_GetData(r->userIdentifier) : SC_Session_GetUserIdentifier(r->session);
     SC_String* list = SC_AwardsBundle_GetIdentifier(r->bundle);
     if (!user || !list) return SC_INVALID_STATE; // nothing to ask for: send nothing
     SC_Error_t rc = SC_JSONBuilder_StartObject(b);

@@ -78,7 +78,7 @@ SC_Error_t newValue(SC_AchievementsStore* s, SC_Award* award, SC_Achievement** o
     if (rc != SC_OK) return rc;
     SC_Achievement* a = SC_AchievementList_Find(s->local, award);
     if (!a) {
-        const char* user = s->session ? SC_Session_GetUser(s->session)->identifier : nullptr;
+        const char* user = s->session ? SC_Session_GetUserIdentifier(s->session) : nullptr;
         rc = SC_Achievement_New(&a, award, user, nullptr);
         if (rc != SC_OK) return rc;
         rc = SC_AchievementList_Append(s->local, a);

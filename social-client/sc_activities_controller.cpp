@@ -42,7 +42,7 @@ SC_Error_t activitiesChannel(SC_Request* base, SC_String** out) {
         id = r->game;
     } else {
         id = r->user ? SC_User_GetIdentifier(r->user) : nullptr;
-        if (!id && r->user == SC_User_GetSessionUser(r->session)) return SC_NOT_AUTHENTICATED;
+        if (!id && r->user == SC_Session_GetUser(r->session)) return SC_NOT_AUTHENTICATED;
     }
     if (!id || !SC_RequestKit_IsSafePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
     SC_StringBuffer* buffer = nullptr;
@@ -178,7 +178,7 @@ SC_ActivitiesList* SC_ActivitiesController_GetActivities(SC_ActivitiesController
 
 SC_Error_t SC_ActivitiesController_LoadBuddyActivities(SC_ActivitiesController* c) {
     if (!c) return SC_INVALID_ARGUMENT;
-    return load(c, kBuddies, nullptr, SC_User_GetSessionUser(c->base.session));
+    return load(c, kBuddies, nullptr, SC_Session_GetUser(c->base.session));
 }
 SC_Error_t SC_ActivitiesController_LoadGameActivities(SC_ActivitiesController* c, SC_Game* game) {
     if (!c) return SC_INVALID_ARGUMENT;
@@ -190,7 +190,7 @@ SC_Error_t SC_ActivitiesController_LoadThisGameActivities(SC_ActivitiesControlle
 }
 SC_Error_t SC_ActivitiesController_LoadUserActivities(SC_ActivitiesController* c, SC_User* user) {
     if (!c) return SC_INVALID_ARGUMENT;
-    return load(c, kUser, nullptr, user ? user : SC_User_GetSessionUser(c->base.session));
+    return load(c, kUser, nullptr, user ? user : SC_Session_GetUser(c->base.session));
 }
 SC_Error_t SC_ActivitiesController_LoadCommunityActivities(SC_ActivitiesController* c) {
     if (!c) return SC_INVALID_ARGUMENT;

@@ -60,8 +60,7 @@ void completeOwnScore(SC_User* user, SC_Score* score) {
 SC_Error_t submitAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_ChallengeSubmitRequest* r = submitRequest(base);
     SC_Challenge* c = r->challenge;
-    // The session's player as the reply to the session made it known.
-    SC_User* me = SC_User_GetSessionUser(r->session);
+    SC_User* me = SC_Session_GetUser(r->session);
     if (!me) return SC_NOT_AUTHENTICATED;
     if (c->contender && SC_User_Equals(c->contender, me)) completeOwnScore(me, c->contenderScore);
     else if (c->contestant && SC_User_Equals(c->contestant, me)) completeOwnScore(me, c->contestantScore);
@@ -139,7 +138,7 @@ SC_Error_t submit(SC_ChallengeController* c, bool restore, int32_t previousState
     return rc;
 }
 
-SC_User* sessionUser(SC_ChallengeController* c) { return SC_User_GetSessionUser(c->base.session); }
+SC_User* sessionUser(SC_ChallengeController* c) { return SC_Session_GetUser(c->base.session); }
 
 // Sends the session user's accept or reject; a failure to send gives the challenge back its
 // state and contestant.
@@ -205,23 +204,10 @@ SC_Error_t SC_ChallengeController_SetChallenge(SC_ChallengeController* c, SC_Cha
 
 SC_Error_t SC_ChallengeController_CreateChallenge(SC_ChallengeController* c, SC_Money* stake, SC_User* contestant,
                                                   int32_t mode, int32_t level) {
-    if (!c || !stake) return SC_INVALID_ARGUMENT;
-    // A negative stake would pay the contender.
-    if (SC_Money_GetAmount(stake) < 0) return SC_INVALID_ARGUMENT;
-    if (SC_Session_GetState(c->base.session) != SC_SESSION_AUTHENTICATED) return SC_NOT_AUTHENTICATED;
-    SC_User* me = sessionUser(c);
-    if (!me) return SC_NOT_AUTHENTICATED;
-    // Amounts are compared as numbers: a zero stake is always covered, a negative balance covers
-    // no other stake.
-    int32_t amount = SC_Money_GetAmount(stake);
-    if (amount > 0 && amount > SC_Money_GetAmount(SC_User_GetBalance(me))) return SC_BALANCE_TOO_LOW;
+    if (!c) return SC_INVALID_ARGUMENT;
     SC_Challenge* challenge = nullptr;
-    SC_Error_t rc = SC_Challenge_New(&challenge, stake);
+    SC_Error_t rc = SC_Challenge_NewForSession(c->base.session, stake, contestant, mode, level, &challenge);
     if (rc != SC_OK) return rc;
-    SC_Challenge_SetContender(challenge, me);
-    if (contestant) SC_Challenge_SetContestant(challenge, contestant);
-    SC_Challenge_SetMode(challenge, mode);
-    SC_Challenge_SetLevel(challenge, level);
     rc = SC_ChallengeController_SetChallenge(c, challenge);
     SC_Challenge_Release(challenge);
     return rc;

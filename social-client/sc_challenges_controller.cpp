@@ -38,14 +38,14 @@ SC_Error_t challengesChannel(SC_Request* base, SC_String** out) {
 SC_Error_t challengesAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_ChallengesRequest* r = challengesRequest(base);
     // The identifier is read now: the session reply may have come after the request was built.
-    SC_SessionUser* player = SC_Session_GetUser(r->session);
-    if (!player || !player->identifier) return SC_NOT_AUTHENTICATED;
+    const char* me = SC_Session_GetUserIdentifier(r->session);
+    if (!me) return SC_NOT_AUTHENTICATED;
     SC_Error_t rc = SC_JSONBuilder_StartObject(b);
     if (rc == SC_OK && r->mode != -1) rc = SC_JSONBuilder_AddInt(b, "mode", r->mode);
     if (rc == SC_OK)
         rc = SC_JSONBuilder_AddString(b, "search_list_id",
                                       r->searchList == SC_CHALLENGES_LIST_HISTORY ? "#history" : "#open");
-    if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "user_id", player->identifier);
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddString(b, "user_id", me);
     if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);
     return rc;
 }

@@ -1,5 +1,6 @@
 #include "sc_client.h"
 
+#include "sc_game.h"
 #include "sc_server.h"
 #include "sc_settings.h"
 
@@ -12,7 +13,21 @@
 
 static const char* kSource = "sc_client.c";
 
+// What an upper part keeps on the client, newest first.
+struct SC_ClientAttachment {
+    const char* key;
+    void* data;
+    SC_AttachmentRelease release;
+    SC_ClientAttachment* next;
+};
+
 static void SC_Client_Destroy(SC_Client* client) {
+    // The upper parts' data first: it may still cancel requests of the server.
+    while (SC_ClientAttachment* a = client->attachments) {
+        client->attachments = a->next;
+        if (a->release) a->release(a->data);
+        PAL_Free(a);
+    }
     SC_String_Release(client->language);
     SC_String_Release(client->currency);
     SC_String_Release(client->awardPrefix);
@@ -139,7 +154,10 @@ SC_Error_t newClient(SC_Client** out, SC_InitData* initData, const char* gameIde
                                  static_cast<size_t>(settings.maxReplyBytes));
         SC_BayeuxConnection_SetTextLimit(connection, static_cast<size_t>(settings.maxTextBytes));
     }
-    if (rc == SC_OK) rc = SC_Session_New(&c->session, context, gameIdentifier, gameSecret, gameVersion, c->server);
+    SC_Game* game = nullptr;
+    if (rc == SC_OK) rc = SC_Game_New(&game, gameIdentifier, gameSecret, gameVersion);
+    if (rc == SC_OK) rc = SC_Session_New(&c->session, context, game, c->server);
+    SC_Game_Release(game); // the session holds it
     if (rc == SC_OK) rc = SC_String_New(&c->currency, currency);
     if (rc != SC_OK) {
         SC_Client_Destroy(c);
@@ -167,13 +185,13 @@ SC_Error_t SC_Client_NewForTesting(SC_Client** client, SC_InitData* initData, co
 
 SC_Error_t SC_Client_HandshakeCallback(void* argument, SC_JSONBuilder* builder) {
     SC_Client* client = static_cast<SC_Client*>(argument);
-    SC_Session* session = client->session;
-    if (!session) return SC_INVALID_STATE;
+    SC_Game* game = client->session ? SC_Session_GetGame(client->session) : nullptr;
+    if (!game) return SC_INVALID_STATE;
     SC_Error_t rc = SC_JSONBuilder_AddKey(builder, "game");
     if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(builder);
-    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "version", SC_Session_GetGameVersion(session));
-    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "id", SC_Session_GetGameIdentifier(session));
-    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "secret", SC_Session_GetGameSecret(session));
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "version", SC_Game_GetVersion(game));
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "id", SC_Game_GetIdentifier(game));
+    if (rc == SC_OK) rc = SC_JSONBuilder_AddScString(builder, "secret", SC_Game_GetSecret(game));
     if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(builder);
     return rc;
 }
@@ -191,10 +209,42 @@ SC_Error_t SC_Client_CreateSocialController(SC_Client* client, void** controller
 }
 
 SC_Session* SC_Client_GetSession(SC_Client* client) { return client->session; }
+SC_Game* SC_Client_GetGame(SC_Client* client) { return client ? SC_Session_GetGame(client->session) : nullptr; }
 SC_Server* SC_Client_GetServer(SC_Client* client) { return client->server; }
 PAL_Context* SC_Client_GetContext(SC_Client* client) { return client->context; }
 SC_String* SC_Client_GetCurrency(SC_Client* client) { return client->currency; }
 SC_String* SC_Client_GetLanguage(SC_Client* client) { return client->language; }
 SC_String* SC_Client_GetAwardPrefix(SC_Client* client) { return client->awardPrefix; }
+SC_Error_t SC_Client_Attach(SC_Client* client, const char* key, void* data, SC_AttachmentRelease release) {
+    if (!client || !key) {
+        if (release) release(data);
+        return SC_INVALID_ARGUMENT;
+    }
+    for (SC_ClientAttachment* a = client->attachments; a; a = a->next) {
+        if (a->key != key && PAL_StrCmp(a->key, key) != 0) continue;
+        void* old = a->data;
+        SC_AttachmentRelease oldRelease = a->release;
+        a->data = data;
+        a->release = release;
+        if (oldRelease && old != data) oldRelease(old);
+        return SC_OK;
+    }
+    auto* a = static_cast<SC_ClientAttachment*>(PAL_Alloc(sizeof(SC_ClientAttachment)));
+    if (!a) {
+        if (release) release(data);
+        return SC_OUT_OF_MEMORY;
+    }
+    *a = SC_ClientAttachment{key, data, release, client->attachments};
+    client->attachments = a;
+    return SC_OK;
+}
+
+void* SC_Client_GetAttachment(SC_Client* client, const char* key) {
+    if (!client || !key) return nullptr;
+    for (SC_ClientAttachment* a = client->attachments; a; a = a->next)
+        if (a->key == key || PAL_StrCmp(a->key, key) == 0) return a->data;
+    return nullptr;
+}
+
 SC_Client* SC_Client_Retain(SC_Client* client) { return static_cast<SC_Client*>(SC_Object_Retain(client)); }
 void SC_Client_Release(SC_Client* client) { SC_Object_Release(client); }

@@ -44,7 +44,7 @@ SC_Error_t gamesChannel(SC_Request* base, SC_String** out) {
     SC_GamesRequest* r = gamesRequest(base);
     if (r->kind == 0) return SC_String_New(out, "/service/games/");
     SC_String* id = r->user ? SC_User_GetIdentifier(r->user) : nullptr;
-    if (!id && r->user == SC_User_GetSessionUser(r->session)) return SC_NOT_AUTHENTICATED;
+    if (!id && r->user == SC_Session_GetUser(r->session)) return SC_NOT_AUTHENTICATED;
     if (!id || !SC_RequestKit_IsSafePathPart(SC_String_GetData(id))) return SC_INVALID_ARGUMENT;
     SC_StringBuffer* buffer = nullptr;
     SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
@@ -161,7 +161,7 @@ SC_Error_t load(SC_GamesController* c, int32_t kind, int32_t list, SC_User* user
     if (!c) return SC_INVALID_ARGUMENT;
     // A range that cannot page and a list outside the table are refused.
     if (list < 0 || list > 4 || start < 0 || length < 1 || length == INT32_MAX) return SC_INVALID_ARGUMENT;
-    if (kind == 1 && !user) user = SC_User_GetSessionUser(c->base.session);
+    if (kind == 1 && !user) user = SC_Session_GetUser(c->base.session);
     auto* r = static_cast<SC_GamesRequest*>(SC_RequestKit_NewRequest(
         sizeof(SC_GamesRequest), &kGamesRequestVmt, &kGamesRequestTypeInfo, onGamesCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;

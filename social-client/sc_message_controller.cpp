@@ -29,8 +29,8 @@ void messageRequestDestroy(SC_MessageRequest* r) {
 
 SC_Error_t messageChannel(SC_Request* base, SC_String** out) {
     SC_MessageRequest* r = messageRequest(base);
-    SC_SessionUser* player = SC_Session_GetUser(r->session);
-    if (!player || !player->identifier) return SC_NOT_AUTHENTICATED;
+    const char* me = SC_Session_GetUserIdentifier(r->session);
+    if (!me) return SC_NOT_AUTHENTICATED;
     if (!r->game) return SC_INVALID_STATE;
     SC_StringBuffer* buffer = nullptr;
     SC_Error_t rc = SC_StringBuffer_New(&buffer, 120, 50);
@@ -38,7 +38,7 @@ SC_Error_t messageChannel(SC_Request* base, SC_String** out) {
     rc = SC_StringBuffer_Append(buffer, "/service/games/");
     if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, r->game);
     if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/users/");
-    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, player->identifier);
+    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, me);
     if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/message");
     if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
     SC_StringBuffer_Delete(buffer);

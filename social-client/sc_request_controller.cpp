@@ -112,6 +112,8 @@ void SC_RequestController_InvokeCallback(SC_RequestController* c, SC_Error_t sta
 
 SC_Session* SC_RequestController_GetSession(SC_RequestController* c) { return c->session; }
 SC_Request* SC_RequestController_GetRequest(SC_RequestController* c) { return c->request; }
+SC_User* SC_RequestController_GetUser(SC_RequestController* c) { return c ? SC_Session_GetUser(c->session) : nullptr; }
+SC_Game* SC_RequestController_GetGame(SC_RequestController* c) { return c ? SC_Session_GetGame(c->session) : nullptr; }
 SC_RequestController* SC_RequestController_Retain(SC_RequestController* c) {
     return static_cast<SC_RequestController*>(SC_Object_Retain(c));
 }

@@ -29,13 +29,11 @@ SC_Error_t scoreChannel(SC_Request* base, SC_String** out) {
 SC_Error_t scoreAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_ScoreRequest* r = scoreRequest(base);
     // The score goes out as the session player's, made on this device, whatever it said before.
-    SC_User* owner = nullptr;
-    SC_Error_t rc = SC_User_NewFromSession(&owner, r->session);
-    if (rc != SC_OK) return rc;
+    SC_User* owner = SC_Session_GetUser(r->session);
+    if (!SC_User_GetIdentifier(owner)) return SC_NOT_AUTHENTICATED;
     SC_Score_SetUser(r->score, owner);
-    SC_User_Release(owner);
     SC_Score_SetDeviceId(r->score, SC_Device_GetIdentifier(SC_Session_GetDevice(r->session)));
-    rc = SC_JSONBuilder_StartObject(b);
+    SC_Error_t rc = SC_JSONBuilder_StartObject(b);
     if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "score");
     if (rc == SC_OK) rc = SC_Score_ToJson(r->score, b);
     if (rc == SC_OK) rc = SC_JSONBuilder_CloseObject(b);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sc_award.h"
+#include "sc_client.h"
 #include "sc_score_formatter.h"
 
 static const char kSource[] = "sc_score_formatter.c";
@@ -324,4 +325,20 @@ SC_Error_t SC_ScoreFormatter_FormatScore(SC_ScoreFormatter* f, SC_Score* score, 
         p = q + 1;
     }
     return SC_String_New(text, out.c_str()) == SC_OK ? SC_OK : SC_OUT_OF_MEMORY;
+}
+
+static void releaseFormatter(void* formatter) { SC_ScoreFormatter_Release(static_cast<SC_ScoreFormatter*>(formatter)); }
+
+SC_Error_t SC_Client_GetScoreFormatter(SC_Client* client, SC_ScoreFormatter** out) {
+    static const char kKey[] = "formatter:score";
+    if (!client || !out) return SC_INVALID_ARGUMENT;
+    auto* formatter = static_cast<SC_ScoreFormatter*>(SC_Client_GetAttachment(client, kKey));
+    if (!formatter) {
+        SC_Error_t rc = SC_ScoreFormatter_New(&formatter, SC_Client_GetContext(client));
+        if (rc != SC_OK) return rc;
+        rc = SC_Client_Attach(client, kKey, formatter, releaseFormatter);
+        if (rc != SC_OK) return rc;
+    }
+    *out = formatter;
+    return SC_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sc_client.h"
+#include "sc_ranking.h"
 #include "sc_score.h"
 #include "sc_session.h"
 #include "sc_request_kit.h"
@@ -54,11 +55,11 @@ SC_Error_t scoresChannel(SC_Request* base, SC_String** out) {
 SC_Error_t scoresAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_ScoresRequest* r = scoresRequest(base);
     // Identifiers are read now: the session reply may have arrived after the request was made.
-    SC_SessionUser* player = SC_Session_GetUser(r->session);
+    const char* me = SC_Session_GetUserIdentifier(r->session);
     SC_String* buddyId = r->buddiesUser ? SC_User_GetIdentifier(r->buddiesUser) : nullptr;
     if (!r->searchListId && r->buddiesUser && !buddyId) return SC_INVALID_STATE;
     SC_Error_t rc = SC_JSONBuilder_StartObject(b);
-    if (rc == SC_OK && player && player->identifier) rc = SC_JSONBuilder_AddString(b, "user_id", player->identifier);
+    if (rc == SC_OK && me) rc = SC_JSONBuilder_AddString(b, "user_id", me);
     if (rc == SC_OK) rc = SC_JSONBuilder_AddInt(b, "per_page", r->length + 1);
     if (rc == SC_OK) rc = SC_JSONBuilder_AddInt(b, "offset", r->offset);
     if (rc == SC_OK && r->mode != -1) rc = SC_JSONBuilder_AddInt(b, "mode", r->mode);
@@ -197,6 +198,12 @@ void dropList(SC_ScoresController* c) {
     c->hasPrevious = 0;
 }
 
+void dropRanking(SC_ScoresController* c) {
+    SC_RankingController* ranking = c->rankingController;
+    c->rankingController = nullptr;
+    SC_RankingController_Release(ranking); // a ranking still running is cancelled, never calls back
+}
+
 void onScoresCompleted(void* context, SC_Error_t status) {
     auto* c = static_cast<SC_ScoresController*>(context);
     auto* r = reinterpret_cast<SC_ScoresRequest*>(c->base.request);
@@ -213,6 +220,7 @@ void onScoresCompleted(void* context, SC_Error_t status) {
 SC_Error_t doLoadRange(SC_ScoresController* c) {
     SC_RequestController_ReleaseRequest(&c->base);
     dropList(c);
+    dropRanking(c);
     auto* r = static_cast<SC_ScoresRequest*>(SC_RequestKit_NewRequest(
         sizeof(SC_ScoresRequest), &kScoresRequestVmt, &kScoresRequestTypeInfo, onScoresCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
@@ -234,9 +242,56 @@ SC_Error_t doLoadRange(SC_ScoresController* c) {
     return rc;
 }
 
+// The rank of a centred load has come: load the range around it.
+void onRanked(void* cookie, SC_Error_t status) {
+    auto* c = static_cast<SC_ScoresController*>(cookie);
+    SC_RankingController* ranking = c->rankingController;
+    if (!ranking) return;
+    int32_t rank = SC_RankingController_GetRanking(ranking);
+    SC_Object_Retain(c); // the game may release the controller in its callback
+    dropRanking(c);
+    if (status == SC_OK) {
+        if (c->localScore && SC_Score_GetRank(c->localScore) == -1) SC_Score_SetRank(c->localScore, rank);
+        int32_t half = c->rangeLength / 2;
+        c->rangeOffset = half < rank ? rank - half : 0;
+        status = doLoadRange(c);
+        if (status == SC_OK) { // the callback comes when the range has loaded
+            SC_Object_Release(c);
+            return;
+        }
+    }
+    SC_RequestController_InvokeCallback(&c->base, status);
+    SC_Object_Release(c);
+}
+
+SC_Error_t loadCentred(SC_ScoresController* c, SC_Score* score, SC_User* user, int32_t length) {
+    if (!c || (!score && !user) || length < 1 || length == INT32_MAX) return SC_INVALID_ARGUMENT;
+    SC_RankingController* ranking = nullptr;
+    SC_Error_t rc = SC_RankingController_New(&ranking, c->base.session, onRanked, c);
+    if (rc != SC_OK) return rc;
+    SC_RankingController_SetMode(ranking, c->mode);
+    SC_RequestController_ReleaseRequest(&c->base);
+    dropList(c);
+    dropRanking(c);
+    SC_Score_Retain(score);
+    SC_Score_Release(c->localScore);
+    c->localScore = score;
+    if (score) SC_Score_SetRank(score, -1);
+    c->rankingController = ranking;
+    rc = score ? SC_RankingController_RequestRankingForScore(ranking, score)
+               : SC_RankingController_RequestRankingForUser(ranking, user);
+    if (rc != SC_OK) {
+        dropRanking(c);
+        return rc;
+    }
+    c->rangeLength = length;
+    return SC_OK;
+}
+
 } // namespace
 
 static void SC_ScoresController_Destroy(SC_ScoresController* self) {
+    dropRanking(self);
     dropList(self);
     SC_User_Release(self->buddiesUser);
     SC_String_Release(self->country);
@@ -271,6 +326,7 @@ void SC_ScoresController_Cancel(SC_ScoresController* c) {
     if (!c) return;
     SC_RequestController_ReleaseRequest(&c->base);
     dropList(c);
+    dropRanking(c);
 }
 
 SC_Error_t SC_ScoresController_SetMode(SC_ScoresController* c, int32_t mode) {
@@ -308,13 +364,6 @@ SC_Error_t SC_ScoresController_SetCountry(SC_ScoresController* c, const char* co
     return SC_OK;
 }
 
-void SC_ScoresController_SetLocalScore(SC_ScoresController* c, SC_Score* score) {
-    SC_PARAM_CHECK(c != NULL);
-    SC_Score_Retain(score);
-    SC_Score_Release(c->localScore);
-    c->localScore = score;
-}
-
 SC_Error_t SC_ScoresController_LoadRangeAtRank(SC_ScoresController* c, int32_t rank, int32_t length) {
     // A range must start at rank 1 or later and hold at least one row; one row more is asked for.
     if (!c || rank < 1 || length < 1 || length == INT32_MAX) return SC_INVALID_ARGUMENT;
@@ -350,6 +399,16 @@ SC_Bool SC_ScoresController_HasPreviousRange(SC_ScoresController* c) {
     SC_PARAM_CHECK(c != NULL);
     return c->scores && c->rangeOffset > 0 ? SC_TRUE : SC_FALSE;
 }
+SC_Error_t SC_ScoresController_LoadRangeForScore(SC_ScoresController* c, SC_Score* score, int32_t length) {
+    if (!score) return SC_INVALID_ARGUMENT;
+    return loadCentred(c, score, nullptr, length);
+}
+
+SC_Error_t SC_ScoresController_LoadRangeForUser(SC_ScoresController* c, SC_User* user, int32_t length) {
+    if (!user) return SC_INVALID_ARGUMENT;
+    return loadCentred(c, nullptr, user, length);
+}
+
 SC_Error_t SC_ScoresController_LoadRangeForScoreResult(SC_ScoresController*) { return SC_NOT_SUPPORTED; }
 
 #define SC_SCORES_GETTER(Type, Name, member)                  \

@@ -1,8 +1,12 @@
 // Session, device, the device registration and session requests, and the session controller.
 #include "sc_session.h"
 
+#include "sc_challenge.h"
+#include "sc_game.h"
+#include "sc_money.h"
 #include "sc_server.h"
 #include "sc_request_kit.h"
+#include "sc_user.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -95,52 +99,27 @@ void SC_Device_Release(SC_Device* device) { SC_Object_Release(device); }
 // ================================================================================================
 // Session
 
-namespace {
-
-void clearUser(SC_SessionUser* user) {
-    PAL_Free(user->identifier);
-    PAL_Free(user->login);
-    PAL_Free(user->deviceId);
-    PAL_Free(user->balanceCurrency);
-    memset(user, 0, sizeof *user);
-}
-
-SC_Error_t replaceText(char** slot, const char* text) {
-    char* copy = nullptr;
-    if (text) {
-        copy = PAL_StrDup(text);
-        if (!copy) return SC_OUT_OF_MEMORY;
-    }
-    PAL_Free(*slot);
-    *slot = copy;
-    return SC_OK;
-}
-
-} // namespace
-
 static void SC_Session_Destroy(SC_Session* session) {
-    clearUser(&session->user);
+    SC_User_Release(session->user);
     SC_Device_Release(session->device);
-    SC_String_Release(session->gameIdentifier);
-    SC_String_Release(session->gameSecret);
-    SC_String_Release(session->gameVersion);
+    SC_Game_Release(session->game);
+    SC_Challenge_Release(session->challenge);
+    SC_MoneyList_Release(session->stakes);
     SC_Object_ImplDestroy(session);
 }
 SC_DEFINE_TYPE(Session, SC_Session_Destroy, SC_Object_ImplDescribePrivate);
 
-SC_Error_t SC_Session_New(SC_Session** out, PAL_Context* context, const char* gameIdentifier, const char* gameSecret,
-                          const char* gameVersion, SC_Server* server) {
-    if (!out || !gameIdentifier || !gameSecret || !gameVersion) return SC_INVALID_ARGUMENT;
+SC_Error_t SC_Session_New(SC_Session** out, PAL_Context* context, SC_Game* game, SC_Server* server) {
+    if (!out || !game) return SC_INVALID_ARGUMENT;
     SC_Session* s = static_cast<SC_Session*>(SC_Object_Alloc(sizeof(SC_Session)));
     if (!s) return SC_OUT_OF_MEMORY;
     SC_Object_Initialize(s);
     SC_OBJECT_SET_TYPE(s, Session);
     s->context = context;
     s->server = server;
+    s->game = SC_Game_Retain(game);
     SC_Error_t rc = SC_Device_New(&s->device, context);
-    if (rc == SC_OK) rc = SC_String_New(&s->gameIdentifier, gameIdentifier);
-    if (rc == SC_OK) rc = SC_String_New(&s->gameSecret, gameSecret);
-    if (rc == SC_OK) rc = SC_String_New(&s->gameVersion, gameVersion);
+    if (rc == SC_OK) rc = SC_User_New(&s->user);
     if (rc != SC_OK) {
         SC_Session_Destroy(s);
         return rc;
@@ -152,34 +131,75 @@ SC_Error_t SC_Session_New(SC_Session** out, PAL_Context* context, const char* ga
 
 int SC_Session_GetState(SC_Session* session) { return session->state; }
 void SC_Session_SetState(SC_Session* session, int state) { session->state = state; }
-SC_SessionUser* SC_Session_GetUser(SC_Session* session) { return &session->user; }
-SC_Device* SC_Session_GetDevice(SC_Session* session) { return session->device; }
-SC_Server* SC_Session_GetServer(SC_Session* session) { return session->server; }
-SC_String* SC_Session_GetGameIdentifier(SC_Session* session) { return session->gameIdentifier; }
-SC_String* SC_Session_GetGameSecret(SC_Session* session) { return session->gameSecret; }
-SC_String* SC_Session_GetGameVersion(SC_Session* session) { return session->gameVersion; }
-int32_t SC_Session_GetBalance(SC_Session* session) { return session->user.hasBalance ? session->user.balanceAmount : 0; }
+SC_User* SC_Session_GetUser(SC_Session* session) { return session ? session->user : nullptr; }
+const char* SC_Session_GetUserIdentifier(SC_Session* session) {
+    SC_String* id = session ? SC_User_GetIdentifier(session->user) : nullptr;
+    return id ? SC_String_GetData(id) : nullptr;
+}
+SC_Game* SC_Session_GetGame(SC_Session* session) { return session ? session->game : nullptr; }
 
-unsigned int SC_Session_GetChallengeStakes(SC_Session* session, const int32_t** amounts) {
-    if (amounts) *amounts = session->stakes;
-    return session->stakeCount;
+SC_Error_t SC_Session_SetGame(SC_Session* session, SC_Game* game) {
+    if (!session || !game) return SC_INVALID_ARGUMENT;
+    SC_Game_Retain(game);
+    SC_Game_Release(session->game);
+    session->game = game;
+    return SC_OK;
 }
 
-void SC_Session_BuildStakes(SC_Session* session) {
+SC_String* SC_Session_GetGameIdentifier(SC_Session* session) { return SC_Game_GetIdentifier(session->game); }
+SC_Device* SC_Session_GetDevice(SC_Session* session) { return session->device; }
+SC_Server* SC_Session_GetServer(SC_Session* session) { return session->server; }
+SC_Money* SC_Session_GetBalance(SC_Session* session) { return session ? SC_User_GetBalance(session->user) : nullptr; }
+
+SC_Bool SC_Session_IsOwnedByUser(SC_Session* session, SC_User* user) {
+    if (!session || !user) return SC_FALSE;
+    return SC_User_Equals(session->user, user);
+}
+
+SC_Challenge* SC_Session_GetChallenge(SC_Session* session) { return session ? session->challenge : nullptr; }
+
+SC_Error_t SC_Session_SetChallenge(SC_Session* session, SC_Challenge* challenge) {
+    if (!session) return SC_INVALID_ARGUMENT;
+    SC_Challenge_Retain(challenge);
+    SC_Challenge_Release(session->challenge);
+    session->challenge = challenge;
+    return SC_OK;
+}
+
+SC_MoneyList* SC_Session_GetChallangeStakes(SC_Session* session) { return session ? session->stakes : nullptr; }
+SC_MoneyList* SC_Session_GetChallengeStakes(SC_Session* session) { return SC_Session_GetChallangeStakes(session); }
+
+SC_Error_t SC_Session_SetChallengeStakes(SC_Session* session, SC_MoneyList* stakes) {
+    if (!session) return SC_INVALID_ARGUMENT;
+    SC_MoneyList_Retain(stakes);
+    SC_MoneyList_Release(session->stakes);
+    session->stakes = stakes;
+    return SC_OK;
+}
+
+SC_Error_t SC_Session_BuildStakes(SC_Session* session) {
     static const int32_t tiers[3][SC_SESSION_STAKE_COUNT] = {
         {100, 200, 500, 1000, 2000, 5000},
         {500, 1000, 2500, 5000, 10000, 20000},
         {1000, 2500, 5000, 10000, 50000, 100000},
     };
+    if (!session) return SC_INVALID_ARGUMENT;
+    SC_Money* balance = SC_Session_GetBalance(session);
+    if (!balance) return SC_OUT_OF_MEMORY;
     // Compared signed: a negative balance is a small one, not a huge one.
-    int32_t balance = SC_Session_GetBalance(session);
-    int tier = balance <= 9999 ? 0 : balance <= 99999 ? 1 : 2;
-    memcpy(session->stakes, tiers[tier], sizeof session->stakes);
-    session->stakeCount = SC_SESSION_STAKE_COUNT;
-}
-
-SC_Error_t SC_Session_SetUserDeviceId(SC_Session* session, const char* deviceId) {
-    return replaceText(&session->user.deviceId, deviceId);
+    int32_t amount = SC_Money_GetAmount(balance);
+    int tier = amount <= 9999 ? 0 : amount <= 99999 ? 1 : 2;
+    SC_MoneyList* stakes = nullptr;
+    SC_Error_t rc = SC_MoneyList_New(&stakes, SC_SESSION_STAKE_COUNT, 1);
+    for (int i = 0; i < SC_SESSION_STAKE_COUNT && rc == SC_OK; ++i) {
+        SC_Money* stake = nullptr;
+        rc = SC_Money_New(&stake, tiers[tier][i], SC_Money_GetCurrency(balance));
+        if (rc == SC_OK) rc = SC_MoneyList_Append(stakes, stake);
+        SC_Money_Release(stake);
+    }
+    if (rc == SC_OK) rc = SC_Session_SetChallengeStakes(session, stakes);
+    SC_MoneyList_Release(stakes);
+    return rc;
 }
 
 SC_Session* SC_Session_Retain(SC_Session* session) { return static_cast<SC_Session*>(SC_Object_Retain(session)); }
@@ -189,6 +209,17 @@ void SC_Session_Release(SC_Session* session) { SC_Object_Release(session); }
 // Device requests: channel "/service/device", both flags; verify GET, create POST.
 
 namespace {
+
+SC_Error_t replaceText(char** slot, const char* text) {
+    char* copy = nullptr;
+    if (text) {
+        copy = PAL_StrDup(text);
+        if (!copy) return SC_OUT_OF_MEMORY;
+    }
+    PAL_Free(*slot);
+    *slot = copy;
+    return SC_OK;
+}
 
 typedef struct SC_DeviceRequest {
     SC_Request base;
@@ -310,13 +341,12 @@ namespace {
 typedef struct SC_SessionRequest {
     SC_Request base;
     SC_Session* session;
-    SC_SessionUser user; // read from the reply; handed to the session on success
+    bool userRead; // the reply's "user" was read into the session user
 } SC_SessionRequest;
 
 SC_SessionRequest* sessionRequest(void* r) { return static_cast<SC_SessionRequest*>(r); }
 
 void sessionRequestDestroy(SC_SessionRequest* r) {
-    clearUser(&r->user);
     SC_Session_Release(r->session);
     SC_Request_ImplDestroy(&r->base);
 }
@@ -337,43 +367,15 @@ SC_Error_t sessionAppendData(SC_Request* base, SC_JSONBuilder* b) {
     return rc;
 }
 
-enum { kUserId, kUserLogin, kUserDeviceId, kBalanceCurrency, kBalanceAmount };
-
-SC_Error_t onUserText(void* target, int field, const void* value) {
-    SC_SessionUser* user = &sessionRequest(target)->user;
-    const char* text = static_cast<const char*>(value);
-    switch (field) {
-    case kUserId: return replaceText(&user->identifier, text);
-    case kUserLogin: return replaceText(&user->login, text);
-    case kUserDeviceId: return replaceText(&user->deviceId, text);
-    case kBalanceCurrency: user->hasBalance = 1; return replaceText(&user->balanceCurrency, text);
-    default: return SC_OK;
-    }
+// The reply's user is read into the session user in place, with the user table.
+SC_Error_t readSessionUser(void* target, int, SC_JSONParser* parser) {
+    SC_SessionRequest* r = sessionRequest(target);
+    r->userRead = true;
+    return SC_User_StartParsing(SC_Session_GetUser(r->session), parser);
 }
-
-SC_Error_t onBalanceAmount(void* target, int, const void* value) {
-    SC_SessionUser* user = &sessionRequest(target)->user;
-    user->balanceAmount = *static_cast<const int32_t*>(value);
-    user->hasBalance = 1;
-    return SC_OK;
-}
-
-const SC_JSONField kBalanceFields[] = {
-    {"currency", kBalanceCurrency, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, onUserText},
-    {"amount", kBalanceAmount, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_INTEGER, onBalanceAmount},
-    {nullptr, 0, 0, 0, nullptr},
-};
-
-const SC_JSONField kUserFields[] = {
-    {"id", kUserId, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, onUserText},
-    {"login", kUserLogin, 0, SC_JSON_TYPE_STRING, onUserText},
-    {"device_id", kUserDeviceId, SC_JSON_FIELD_NULLABLE, SC_JSON_TYPE_STRING, onUserText},
-    {"balance", 10, 0, SC_JSON_TYPE_OBJECT, kBalanceFields},
-    {nullptr, 0, 0, 0, nullptr},
-};
 
 const SC_JSONField kSessionDataFields[] = {
-    {"user", 0, 0, SC_JSON_TYPE_OBJECT, kUserFields},
+    {"user", 0, 0, SC_JSON_TYPE_CUSTOM, readSessionUser},
     {"error", 1, 0, SC_JSON_TYPE_CUSTOM, SC_Request_ParseErrorObject},
     {nullptr, 0, 0, 0, nullptr},
 };
@@ -386,15 +388,8 @@ SC_Error_t sessionParseData(SC_Request* r, SC_JSONParser* parser) {
 SC_Error_t sessionValidate(SC_Request* base) {
     SC_SessionRequest* r = sessionRequest(base);
     if (base->extStatus == 200 || base->extStatus == 201) {
-        if (!r->user.identifier) return SC_PARSE_ERROR; // a session without its user is no session
-        // The device id the session was made for stays when the reply leaves it out.
-        if (!r->user.deviceId) {
-            SC_String* id = SC_Device_GetIdentifier(SC_Session_GetDevice(r->session));
-            if (id && replaceText(&r->user.deviceId, SC_String_GetData(id)) != SC_OK) return SC_OUT_OF_MEMORY;
-        }
-        clearUser(&r->session->user);
-        r->session->user = r->user;
-        memset(&r->user, 0, sizeof r->user);
+        // A session without its user is no session.
+        if (!r->userRead || !SC_User_GetIdentifier(SC_Session_GetUser(r->session))) return SC_PARSE_ERROR;
         SC_Session_SetState(r->session, SC_SESSION_AUTHENTICATED);
         return SC_OK;
     }
@@ -459,7 +454,7 @@ void failAuthentication(SC_SessionController* c, SC_Error_t status) {
 SC_Error_t deviceRegistered(SC_SessionController* c, const char* deviceId) {
     SC_Device* device = SC_Session_GetDevice(c->session);
     SC_Error_t rc = SC_Device_SetIdentifier(device, deviceId);
-    if (rc == SC_OK) rc = SC_Session_SetUserDeviceId(c->session, deviceId);
+    if (rc == SC_OK) rc = SC_User_SetDeviceId(SC_Session_GetUser(c->session), deviceId);
     if (rc == SC_OK) SC_Device_SetState(device, SC_DEVICE_REGISTERED);
     return rc;
 }
@@ -486,8 +481,8 @@ void onCreated(void* context, SC_Error_t status) {
 
 void onSession(void* context, SC_Error_t status) {
     SC_SessionController* c = static_cast<SC_SessionController*>(context);
+    if (status == SC_OK) status = SC_Session_BuildStakes(c->session);
     if (status == SC_OK) {
-        SC_Session_BuildStakes(c->session);
         SC_Session_SetState(c->session, SC_SESSION_AUTHENTICATED);
     } else {
         SC_Session_SetState(c->session, SC_SESSION_FAILED);

@@ -1,6 +1,7 @@
 // User: fields, setters, the reading table with the buddy-list reader, the writer and equality.
 #include <cstring>
 
+#include "sc_activity.h"
 #include "sc_user.h"
 
 static const char kSource[] = "sc_user.c";
@@ -415,9 +416,21 @@ SC_Error_t readBalance(void* target, int, SC_JSONParser* parser) {
     return SC_Money_StartParsing(user->balance, parser);
 }
 
-// Buddy list reader: an array of user objects.
+SC_Error_t readLastActivity(void* target, int, SC_JSONParser* parser) {
+    auto* user = static_cast<SC_User*>(target);
+    SC_Activity_Release(user->lastActivity);
+    user->lastActivity = nullptr;
+    if (SC_Activity_New(&user->lastActivity) != SC_OK) {
+        user->lastActivity = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    return SC_Activity_StartParsing(user->lastActivity, parser);
+}
+
+// Buddy list reader: an array of user objects, each read with the whole user table (its own
+// buddies too, as deep as the reply's nesting limit lets them go).
 enum { kBuddiesBefore = 0, kBuddiesInArray = 1, kBuddiesDone = 2 };
-extern const SC_JSONField buddyObjectFields[];
+extern const SC_JSONField userObjectFields[];
 
 SC_Error_t onBuddiesScope(SC_JSONParser* parser, void* context, int event, int level) {
     auto* user = static_cast<SC_User*>(context);
@@ -440,7 +453,7 @@ SC_Error_t onBuddiesScope(SC_JSONParser* parser, void* context, int event, int l
         SC_User_Release(buddy); // the list holds it
         if (error != SC_OK) return error;
         SC_JSONObjectBinding* binding = nullptr;
-        return SC_JSONObjectBinding_New(&binding, buddy, parser, buddyObjectFields,
+        return SC_JSONObjectBinding_New(&binding, buddy, parser, userObjectFields,
                                         SC_JSON_BINDING_DELETE_ON_POP | SC_JSON_BINDING_STARTS_INSIDE);
     }
     if (event == SC_JSON_ARRAY_END) {
@@ -471,44 +484,41 @@ const SC_JSONField imageFields[] = {
     {nullptr, 0, 0, 0, nullptr},
 };
 
-// The rows of a user; a buddy's own buddy list is not read (it would nest without end).
-#define SC_USER_FIELDS(buddiesRow)                                                                      \
-    {"id", kId, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, setValue},                                \
-        {"state", kState, 0, SC_JSON_TYPE_STRING, setValue},                                            \
-        {"gender", kGender, 0, SC_JSON_TYPE_STRING, setValue},                                          \
-        {"login", kLogin, 0, SC_JSON_TYPE_STRING, setValue},                                            \
-        {"email", kEmail, SC_JSON_FIELD_NULLABLE, SC_JSON_TYPE_STRING, setValue},                       \
-        {"date_of_birth", kDateOfBirth, SC_JSON_FIELD_NULLABLE, SC_JSON_TYPE_STRING, setValue},         \
-        {"games_counter", kGamesCounter, 0, SC_JSON_TYPE_INTEGER, setValue},                            \
-        {"buddies_counter", kBuddiesCounter, 0, SC_JSON_TYPE_INTEGER, setValue},                        \
-        {"global_achievements_counter", kGlobalAchievementsCounter, 0, SC_JSON_TYPE_INTEGER, setValue}, \
-        {"last_active_at", kLastActiveAt, 0, SC_JSON_TYPE_STRING, setValue},                            \
-        {"device_id", kDeviceId, 0, SC_JSON_TYPE_STRING, setValue},                                     \
-        {"nationality", kNationality, 0, SC_JSON_TYPE_STRING, setValue},                                \
-        {"facebook", SC_SOCIAL_NETWORK_FACEBOOK, 0, SC_JSON_TYPE_CUSTOM, readCredentials},              \
-        {"myspace", SC_SOCIAL_NETWORK_MYSPACE, 0, SC_JSON_TYPE_CUSTOM, readCredentials},                \
-        {"twitter", SC_SOCIAL_NETWORK_TWITTER, 0, SC_JSON_TYPE_CUSTOM, readCredentials},                \
-        {"skill", 0, 0, SC_JSON_TYPE_OBJECT, skillFields},                                              \
-        {"balance", 0, 0, SC_JSON_TYPE_CUSTOM, readBalance},                                            \
-        buddiesRow,                                                                                     \
-        {"last_activity", 0, SC_JSON_FIELD_SKIP, 0, nullptr},                                           \
-        {"challenges_lost", kChallengesLost, 0, SC_JSON_TYPE_INTEGER, setValue},                        \
-        {"challenges_won", kChallengesWon, 0, SC_JSON_TYPE_INTEGER, setValue},                          \
-        {"winning_probability", kWinningProbability, 0, SC_JSON_TYPE_FLOAT, setValue},                  \
-        {"image", 0, 0, SC_JSON_TYPE_OBJECT, imageFields},                                              \
-        {"challenges_contender_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},                              \
-        {"challenges_contestant_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},                             \
-        {"avatar", 0, SC_JSON_FIELD_SKIP, 0, nullptr}, {"high_score", 0, SC_JSON_FIELD_SKIP, 0, nullptr}, \
-        {"scores_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},                                            \
-        {"challenges_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},                                        \
-        {"agility", 0, SC_JSON_FIELD_SKIP, 0, nullptr}, {"knowledge", 0, SC_JSON_FIELD_SKIP, 0, nullptr}, \
-        {"strategy", 0, SC_JSON_FIELD_SKIP, 0, nullptr}, {nullptr, 0, 0, 0, nullptr}
-
-const SC_JSONField userObjectFields[] = {SC_USER_FIELDS(
-    (SC_JSONField{"buddies", 0, 0, SC_JSON_TYPE_CUSTOM, readBuddies}))};
-const SC_JSONField buddyObjectFields[] = {SC_USER_FIELDS(
-    (SC_JSONField{"buddies", 0, SC_JSON_FIELD_SKIP, 0, nullptr}))};
-#undef SC_USER_FIELDS
+const SC_JSONField userObjectFields[] = {
+    {"id", kId, SC_JSON_FIELD_MANDATORY, SC_JSON_TYPE_STRING, setValue},
+    {"state", kState, 0, SC_JSON_TYPE_STRING, setValue},
+    {"gender", kGender, 0, SC_JSON_TYPE_STRING, setValue},
+    {"login", kLogin, 0, SC_JSON_TYPE_STRING, setValue},
+    {"email", kEmail, SC_JSON_FIELD_NULLABLE, SC_JSON_TYPE_STRING, setValue},
+    {"date_of_birth", kDateOfBirth, SC_JSON_FIELD_NULLABLE, SC_JSON_TYPE_STRING, setValue},
+    {"games_counter", kGamesCounter, 0, SC_JSON_TYPE_INTEGER, setValue},
+    {"buddies_counter", kBuddiesCounter, 0, SC_JSON_TYPE_INTEGER, setValue},
+    {"global_achievements_counter", kGlobalAchievementsCounter, 0, SC_JSON_TYPE_INTEGER, setValue},
+    {"last_active_at", kLastActiveAt, 0, SC_JSON_TYPE_STRING, setValue},
+    {"device_id", kDeviceId, 0, SC_JSON_TYPE_STRING, setValue},
+    {"nationality", kNationality, 0, SC_JSON_TYPE_STRING, setValue},
+    {"facebook", SC_SOCIAL_NETWORK_FACEBOOK, 0, SC_JSON_TYPE_CUSTOM, readCredentials},
+    {"myspace", SC_SOCIAL_NETWORK_MYSPACE, 0, SC_JSON_TYPE_CUSTOM, readCredentials},
+    {"twitter", SC_SOCIAL_NETWORK_TWITTER, 0, SC_JSON_TYPE_CUSTOM, readCredentials},
+    {"skill", 0, 0, SC_JSON_TYPE_OBJECT, skillFields},
+    {"balance", 0, 0, SC_JSON_TYPE_CUSTOM, readBalance},
+    {"buddies", 0, 0, SC_JSON_TYPE_CUSTOM, readBuddies},
+    {"last_activity", 0, 0, SC_JSON_TYPE_CUSTOM, readLastActivity},
+    {"challenges_lost", kChallengesLost, 0, SC_JSON_TYPE_INTEGER, setValue},
+    {"challenges_won", kChallengesWon, 0, SC_JSON_TYPE_INTEGER, setValue},
+    {"winning_probability", kWinningProbability, 0, SC_JSON_TYPE_FLOAT, setValue},
+    {"image", 0, 0, SC_JSON_TYPE_OBJECT, imageFields},
+    {"challenges_contender_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"challenges_contestant_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"avatar", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"high_score", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"scores_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"challenges_count", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"agility", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"knowledge", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {"strategy", 0, SC_JSON_FIELD_SKIP, 0, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
 
 } // namespace
 

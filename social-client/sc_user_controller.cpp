@@ -86,7 +86,7 @@ SC_Error_t checkIdentifier(SC_String* id, bool sessionUser) {
 
 SC_Error_t userChannel(SC_Request* base, SC_String** out) {
     SC_UserRequest* r = userRequest(base);
-    SC_User* sessionUser = SC_User_GetSessionUser(r->session); // brought up to date with the session
+    SC_User* sessionUser = SC_Session_GetUser(r->session);
     SC_Error_t rc = checkIdentifier(SC_User_GetIdentifier(r->user), r->user == sessionUser);
     if (rc == SC_OK && r->kind == kBuddyRemove) rc = checkIdentifier(SC_User_GetIdentifier(r->buddy), false);
     if (rc != SC_OK) {
@@ -333,7 +333,7 @@ void onUserCompleted(void* context, SC_Error_t status) {
     SC_RequestKit_Complete(&c->base, status);
 }
 
-SC_User* sessionUser(SC_UserController* c) { return SC_User_GetSessionUser(c->base.session); }
+SC_User* sessionUser(SC_UserController* c) { return SC_Session_GetUser(c->base.session); }
 
 SC_Error_t startGet(SC_UserController* c, int kind) {
     SC_User* user = SC_UserController_GetUser(c);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sc_client.h"
+#include "sc_game.h"
 #include "sc_session.h"
 #include "sc_social_credentials.h"
 #include "sc_users_controller.h"
@@ -24,6 +25,11 @@ typedef struct SC_UsersRequest {
     int32_t usersCount;
     uint8_t memberSeen;
     uint8_t userInWrapper;
+    // The game-buddies search: the user whose buddies are looked for, the game they play, and the
+    // user the reply reads.
+    SC_User* buddiesOf;
+    SC_Game* game;
+    SC_User* replyUser;
 } SC_UsersRequest;
 
 SC_UsersRequest* usersRequest(void* r) { return static_cast<SC_UsersRequest*>(r); }
@@ -32,11 +38,37 @@ void usersRequestDestroy(SC_UsersRequest* r) {
     SC_Session_Release(r->session);
     SC_SearchSpec_Release(r->spec);
     SC_UserList_Release(r->users);
+    SC_User_Release(r->buddiesOf);
+    SC_Game_Release(r->game);
+    SC_User_Release(r->replyUser);
     SC_Request_ImplDestroy(&r->base);
+}
+
+// "/service/users/<user>/games/<game>/buddies": the identifiers are read when the message is
+// written, so a search made before sign-in names the player the session found.
+SC_Error_t gameBuddiesChannel(SC_UsersRequest* r, SC_String** out) {
+    SC_String* user = SC_User_GetIdentifier(r->buddiesOf);
+    SC_String* game = SC_Game_GetIdentifier(r->game);
+    if (!user && r->buddiesOf == SC_Session_GetUser(r->session)) return SC_NOT_AUTHENTICATED;
+    if (!user || !game || !SC_RequestKit_IsSafePathPart(SC_String_GetData(user)) ||
+        !SC_RequestKit_IsSafePathPart(SC_String_GetData(game)))
+        return SC_INVALID_ARGUMENT;
+    SC_StringBuffer* buffer = nullptr;
+    SC_Error_t rc = SC_StringBuffer_New(&buffer, 100, 50);
+    if (rc != SC_OK) return rc;
+    rc = SC_StringBuffer_Append(buffer, "/service/users/");
+    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, user);
+    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/games/");
+    if (rc == SC_OK) rc = SC_StringBuffer_AppendScString(buffer, game);
+    if (rc == SC_OK) rc = SC_StringBuffer_Append(buffer, "/buddies");
+    if (rc == SC_OK) rc = SC_String_New(out, SC_StringBuffer_CharPtr(buffer));
+    SC_StringBuffer_Delete(buffer);
+    return rc;
 }
 
 SC_Error_t usersChannel(SC_Request* base, SC_String** out) {
     SC_UsersRequest* r = usersRequest(base);
+    if (r->buddiesOf) return gameBuddiesChannel(r, out);
     SC_String* game = r->inGame ? SC_Session_GetGameIdentifier(r->session) : nullptr;
     if (r->inGame && !game) return SC_INVALID_STATE;
     SC_StringBuffer* buffer = nullptr;
@@ -53,7 +85,6 @@ SC_Error_t usersChannel(SC_Request* base, SC_String** out) {
 
 SC_Error_t usersAppendData(SC_Request* base, SC_JSONBuilder* b) {
     SC_UsersRequest* r = usersRequest(base);
-    SC_User_GetSessionUser(r->session); // brings the reference user's identifier up to date
     SC_Error_t rc = SC_JSONBuilder_StartObject(b);
     if (rc == SC_OK) rc = SC_JSONBuilder_AddKey(b, "search_list");
     if (rc == SC_OK) rc = SC_JSONBuilder_StartObject(b);
@@ -161,6 +192,59 @@ SC_Error_t usersParseData(SC_Request* base, SC_JSONParser* parser) {
     return SC_JSONParser_PushDelegate(parser, &kUsersDelegate, r);
 }
 
+// The game-buddies reply: {"user": U with its "buddies"} or {"error": E}; the buddies become the
+// found users.
+SC_Error_t onGameBuddiesScope(SC_JSONParser* parser, void* context, int event, int) {
+    SC_UsersRequest* r = usersRequest(context);
+    if (r->state == kStart && event == SC_JSON_OBJECT_BEGIN) {
+        r->state = kInObject;
+        return SC_OK;
+    }
+    if (r->state != kInObject || event != SC_JSON_OBJECT_END || !r->memberSeen) return SC_PARSE_ERROR;
+    r->state = kDone;
+    SC_JSONParser_PopDelegate(parser);
+    if (!r->replyUser) return SC_OK;
+    SC_UserList* buddies = SC_User_GetBuddyUsers(r->replyUser);
+    if (SC_UserList_New(&r->users, 10, 20) != SC_OK) {
+        r->users = nullptr;
+        return SC_OUT_OF_MEMORY;
+    }
+    for (unsigned i = 0; buddies && i < SC_UserList_GetUsersCount(buddies); ++i) {
+        SC_Error_t rc = SC_UserList_Append(r->users, SC_UserList_GetUser(buddies, i));
+        if (rc != SC_OK) return rc;
+    }
+    SC_User_Release(r->replyUser);
+    r->replyUser = nullptr;
+    return SC_OK;
+}
+
+SC_Error_t onGameBuddiesKey(SC_JSONParser* parser, void* context, const char* key) {
+    SC_UsersRequest* r = usersRequest(context);
+    if (r->state != kInObject) return SC_PARSE_ERROR;
+    if (std::strcmp(key, "user") == 0 && !r->replyUser) {
+        r->memberSeen = 1;
+        if (SC_User_New(&r->replyUser) != SC_OK) {
+            r->replyUser = nullptr;
+            return SC_OUT_OF_MEMORY;
+        }
+        return SC_User_StartParsing(r->replyUser, parser);
+    }
+    if (std::strcmp(key, "error") == 0) {
+        r->memberSeen = 1;
+        return SC_Request_ParseErrorObject(r, 0, parser);
+    }
+    return SC_PARSE_ERROR;
+}
+
+const SC_JSONParserDelegate kGameBuddiesDelegate = {onGameBuddiesScope, onGameBuddiesKey, nullptr, nullptr,
+                                                    nullptr,            nullptr,          nullptr, nullptr};
+
+SC_Error_t gameBuddiesParseData(SC_Request* base, SC_JSONParser* parser) {
+    SC_UsersRequest* r = usersRequest(base);
+    r->state = kStart;
+    return SC_JSONParser_PushDelegate(parser, &kGameBuddiesDelegate, r);
+}
+
 SC_Error_t usersValidate(SC_Request* base) { return base->extStatus == 200 ? SC_OK : SC_UNEXPECTED_STATUS; }
 
 const SC_Request_vmt kUsersRequestVmt = {
@@ -169,6 +253,13 @@ const SC_Request_vmt kUsersRequestVmt = {
     usersAppendData, usersParseData, usersValidate,
 };
 SC_TypeInfo kUsersRequestTypeInfo = {"SC_UsersRequest", nullptr, nullptr};
+
+const SC_Request_vmt kGameBuddiesRequestVmt = {
+    {SC_DESTROY_ENTRY(usersRequestDestroy), SC_DESCRIBE_ENTRY(SC_Object_ImplDescribePrivate)},
+    SC_Request_SerializeImpl, SC_Request_StartParsingResponseImpl, SC_RequestKit_MethodGet, usersChannel,
+    usersAppendData, gameBuddiesParseData, usersValidate,
+};
+SC_TypeInfo kGameBuddiesRequestTypeInfo = {"SC_UserGameBuddiesRequest", nullptr, nullptr};
 
 void dropResults(SC_UsersController* c) {
     SC_UserList_Release(c->users);
@@ -189,12 +280,20 @@ void onUsersCompleted(void* context, SC_Error_t status) {
     SC_RequestKit_Complete(&c->base, status);
 }
 
-SC_Error_t startSearch(SC_UsersController* c, SC_SearchSpec* spec) {
+// A game-buddies search names its user and game; any other search neither.
+SC_Error_t startSearch(SC_UsersController* c, SC_SearchSpec* spec, SC_User* buddiesOf = nullptr,
+                       SC_Game* game = nullptr) {
+    bool gameBuddies = buddiesOf != nullptr;
     auto* r = static_cast<SC_UsersRequest*>(SC_RequestKit_NewRequest(
-        sizeof(SC_UsersRequest), &kUsersRequestVmt, &kUsersRequestTypeInfo, onUsersCompleted, c, SC_REQUEST_FLAG_HAS_DATA));
+        sizeof(SC_UsersRequest), gameBuddies ? &kGameBuddiesRequestVmt : &kUsersRequestVmt,
+        gameBuddies ? &kGameBuddiesRequestTypeInfo : &kUsersRequestTypeInfo, onUsersCompleted, c,
+        SC_REQUEST_FLAG_HAS_DATA));
     if (!r) return SC_OUT_OF_MEMORY;
     r->session = SC_Session_Retain(c->base.session);
-    r->inGame = c->searchesGlobal ? 0 : 1;
+    r->buddiesOf = SC_User_Retain(buddiesOf);
+    r->game = SC_Game_Retain(game);
+    // The game-buddies channel names its game itself.
+    r->inGame = c->searchesGlobal || gameBuddies ? 0 : 1;
     r->spec = SC_SearchSpec_Retain(spec);
     r->limit = c->searchLimit;
     SC_Object_CreationHook(r);
@@ -313,13 +412,25 @@ SC_Error_t SC_UsersController_SearchByEmail(SC_UsersController* c, const char* e
 
 SC_Error_t SC_UsersController_SearchBySocialProvider(SC_UsersController* c, int network) {
     if (!c || network < 0 || network >= SC_SOCIAL_NETWORK_COUNT) return SC_INVALID_ARGUMENT;
-    return search(c, "#user_social_provider_search", SC_User_GetSessionUser(c->base.session), "social_provider_id",
+    return search(c, "#user_social_provider_search", SC_Session_GetUser(c->base.session), "social_provider_id",
                   SC_SEARCH_OPERATOR_NONE, SC_SocialNetwork_GetIdentifier(network));
 }
 
 SC_Error_t SC_UsersController_RequestRecommendedBuddies(SC_UsersController* c) {
     if (!c) return SC_INVALID_ARGUMENT;
-    return search(c, "#recommended_buddies", SC_User_GetSessionUser(c->base.session), nullptr, 0, nullptr);
+    return search(c, "#recommended_buddies", SC_Session_GetUser(c->base.session), nullptr, 0, nullptr);
+}
+
+SC_Error_t SC_UsersController_RequestBuddiesPlayingGame(SC_UsersController* c, SC_User* user, SC_Game* game) {
+    if (!c || !user || !game) return SC_INVALID_ARGUMENT;
+    SC_SearchSpec* spec = nullptr;
+    SC_SearchOrder* order = nullptr;
+    SC_Error_t rc = SC_SearchOrder_New(&order, "login", SC_SEARCH_ORDER_ASCENDING);
+    if (rc == SC_OK) rc = SC_SearchSpec_New(&spec, order, 0, 0, "UserGameBuddiesSearch", user);
+    SC_SearchOrder_Release(order);
+    if (rc == SC_OK) rc = startSearch(c, spec, user, game);
+    SC_SearchSpec_Release(spec);
+    return rc;
 }
 
 SC_Error_t SC_UsersController_SearchByLocalAddressBook(SC_UsersController*) { return SC_NOT_SUPPORTED; }

@@ -31,7 +31,8 @@ target_include_directories(socialclient_transport PUBLIC ${CMAKE_CURRENT_LIST_DI
 target_compile_definitions(socialclient_transport PRIVATE
   RUVU_SERVICE_SETTINGS_DEFAULT="${RUVU_SERVICE_SETTINGS}"
   RUVU_SERVICE_DEFAULTS_FILE="${RUVU_SERVICE_DEFAULTS}")
-target_link_libraries(socialclient_transport PUBLIC PkgConfig::SC_CURL OpenSSL::Crypto platform)
+# The session holds its user, game, current challenge and stakes (socialclient_values).
+target_link_libraries(socialclient_transport PUBLIC PkgConfig::SC_CURL OpenSSL::Crypto platform socialclient_values)
 if(TARGET socialclient_core)
   target_link_libraries(socialclient_transport PUBLIC socialclient_core)
 endif()

@@ -206,10 +206,7 @@ AchievementInterface::~AchievementInterface() {
     SC_ScoreController_Release(scoreController);
     if (pendingScore) SC_Score_Release(pendingScore);
     SC_AchievementsController_Release(achievementsController);
-    if (client) {
-        SC_Client_ReleaseAchievements(client);
-        SC_Client_Release(client);
-    }
+    if (client) SC_Client_Release(client);
 }
 
 void AchievementInterface::socialCallback(void* cookie, SC_Error_t status) {
@@ -337,7 +334,7 @@ void AchievementInterface::notifyObservers(F f) {
 
 SC_User* AchievementInterface::getUser() {
     if (!client) return nullptr;
-    return SC_User_GetSessionUser(SC_Client_GetSession(client));
+    return SC_Session_GetUser(SC_Client_GetSession(client));
 }
 
 bool AchievementInterface::renewUserController(void (*callback)(void*, SC_Error_t), void* cookie) {

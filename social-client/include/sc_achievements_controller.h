@@ -139,8 +139,7 @@ void SC_AchievementsController_Release(SC_AchievementsController* controller);
 
 // Loads the awards bundle with the client's language on first need (a malformed bundle is
 // SC_AWARDS_BUNDLE_INVALID), creates the store and the synchronizer that all achievements
-// controllers of the client share, then the controller.
+// controllers of the client share, then the controller. The client keeps the shared objects and
+// releases them when it is destroyed.
 SC_Error_t SC_Client_CreateAchievementsController(SC_Client* client, SC_AchievementsController** controller,
                                                   SC_CompletionCallback_t callback, void* cookie);
-// Drops the client's shared bundle, store and synchronizer (they keep the client alive until then).
-void SC_Client_ReleaseAchievements(SC_Client* client);

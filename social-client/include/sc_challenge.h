@@ -165,12 +165,17 @@ SC_Error_t SC_ChallengesController_LoadOpenChallenges(SC_ChallengesController* c
 SC_Error_t SC_ChallengesController_LoadChallengeHistory(SC_ChallengesController* controller);
 SC_ChallengeList* SC_ChallengesController_GetChallenges(SC_ChallengesController* controller);
 
-// ---- Session and client hooks --------------------------------------------------------------------
+// ---- Client hooks ----------------------------------------------------------------------------------
 
-// The session's current challenge (borrowed), or null.
-SC_Challenge* SC_Session_GetChallenge(SC_Session* session);
-// Retains the new challenge (null clears), releases the old one; SC_INVALID_ARGUMENT without a session.
-SC_Error_t SC_Session_SetChallenge(SC_Session* session, SC_Challenge* challenge);
+// A new challenge of the session's player (the contender) with the stake, the contestant when
+// given, the mode and the level. No stake (or a negative one): SC_INVALID_ARGUMENT; a session not
+// signed in: SC_NOT_AUTHENTICATED; a stake above the player's balance: SC_BALANCE_TOO_LOW. The
+// caller owns the challenge.
+SC_Error_t SC_Challenge_NewForSession(SC_Session* session, SC_Money* stake, SC_User* contestant, int32_t mode,
+                                      int32_t level, SC_Challenge** out);
+// The same for the client's session.
+SC_Error_t SC_Client_CreateChallenge(SC_Client* client, SC_Money* stake, SC_User* contestant, int32_t mode,
+                                     int32_t level, SC_Challenge** out);
 
 SC_Error_t SC_Client_CreateChallengeController(SC_Client* client, SC_ChallengeController** out,
                                                SC_CompletionCallback_t callback, void* cookie);

@@ -15,7 +15,12 @@
 #include "sc_session.h"
 #include "sc_types.h"
 
+struct SC_ClientAttachment;
+struct SC_Game;
 struct SC_Server;
+
+// Releases what an upper part of the library attached to a client.
+typedef void (*SC_AttachmentRelease)(void* data);
 
 typedef struct SC_Client {
     SC_Object header;
@@ -25,6 +30,9 @@ typedef struct SC_Client {
     SC_String* currency;
     SC_String* language;   // or null
     SC_String* awardPrefix; // or null
+    // Data upper parts keep on the client (the awards bundle, store and synchronizer, the score
+    // formatter), made on first need and released when the client is destroyed.
+    SC_ClientAttachment* attachments;
 } SC_Client;
 SC_DECLARE_TYPE(Client);
 
@@ -41,11 +49,17 @@ SC_Error_t SC_Client_CreateSessionController(SC_Client* client, SC_SessionContro
 SC_Error_t SC_Client_CreateSocialController(SC_Client* client, void** controller, int kind,
                                             SC_CompletionCallback_t callback);
 SC_Session* SC_Client_GetSession(SC_Client* client);
+SC_Game* SC_Client_GetGame(SC_Client* client); // the session's game (borrowed)
 SC_Server* SC_Client_GetServer(SC_Client* client);
 PAL_Context* SC_Client_GetContext(SC_Client* client);
 SC_String* SC_Client_GetCurrency(SC_Client* client);
 SC_String* SC_Client_GetLanguage(SC_Client* client);
 SC_String* SC_Client_GetAwardPrefix(SC_Client* client);
+// Keeps data of an upper part of the library on the client under key (a string constant of that
+// part, e.g. "awards:shared"): release runs when the entry is replaced and when the client is
+// destroyed. On a failure the data has been released. An attachment must not retain its client.
+SC_Error_t SC_Client_Attach(SC_Client* client, const char* key, void* data, SC_AttachmentRelease release);
+void* SC_Client_GetAttachment(SC_Client* client, const char* key); // borrowed; null when none
 // The game's part of the handshake: "game": {"version", "id", "secret"}.
 SC_Error_t SC_Client_HandshakeCallback(void* client, SC_JSONBuilder* builder);
 SC_Client* SC_Client_Retain(SC_Client* client);

@@ -31,9 +31,5 @@ SC_Error_t SC_Money_StartParsing(SC_Money* money, SC_JSONParser* parser);
 SC_Error_t SC_Money_ToJson(SC_Money* money, SC_JSONBuilder* builder);
 
 struct SC_Client;
-struct SC_Session;
 // A money of the amount in the client's currency.
 SC_Error_t SC_Client_CreateMoney(SC_Client* client, SC_Money** out, int32_t amount);
-// The stakes a challenge may have, as money values in the currency of the session player's
-// balance (a new list owned by the caller; empty before the session knows the balance).
-SC_Error_t SC_Money_NewChallengeStakes(SC_Session* session, SC_MoneyList** out);

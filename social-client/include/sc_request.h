@@ -132,6 +132,10 @@ void SC_RequestController_CancelRequest(SC_RequestController* controller, SC_Req
 void SC_RequestController_InvokeCallback(SC_RequestController* controller, SC_Error_t status);
 SC_Session* SC_RequestController_GetSession(SC_RequestController* controller);
 SC_Request* SC_RequestController_GetRequest(SC_RequestController* controller);
+struct SC_Game;
+struct SC_User;
+SC_User* SC_RequestController_GetUser(SC_RequestController* controller); // the session user (borrowed)
+SC_Game* SC_RequestController_GetGame(SC_RequestController* controller); // the session's game (borrowed)
 SC_RequestController* SC_RequestController_Retain(SC_RequestController* controller);
 void SC_RequestController_Release(SC_RequestController* controller);
 

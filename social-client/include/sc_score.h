@@ -80,6 +80,8 @@ enum {
     SC_SCORES_TIME_INTERVAL_30_DAYS = 3,
 };
 
+struct SC_RankingController;
+
 typedef struct SC_ScoresController {
     SC_RequestController base;
     SC_ScoreList* scores;
@@ -94,6 +96,7 @@ typedef struct SC_ScoresController {
     int32_t timeInterval;
     uint8_t predefined; // 1: the predefined search list, 0: the search definition
     SC_Score* localScore;
+    SC_RankingController* rankingController; // while a centred load asks for the rank
 } SC_ScoresController;
 SC_DECLARE_TYPE(ScoresController);
 
@@ -115,14 +118,18 @@ SC_Error_t SC_ScoresController_LoadNextRange(SC_ScoresController* controller);  
 SC_Error_t SC_ScoresController_LoadPreviousRange(SC_ScoresController* controller); // SC_OUT_OF_RANGE without one
 SC_Bool SC_ScoresController_HasNextRange(SC_ScoresController* controller);
 SC_Bool SC_ScoresController_HasPreviousRange(SC_ScoresController* controller);
+// Centred loads: the rank of the score (which becomes the local score, merged in at that rank) or
+// of the user is asked for first, in the controller's mode on the default leaderboard; then the
+// range of that length around it is loaded. The callback comes once, with the ranking's failure
+// or when the range has loaded.
+SC_Error_t SC_ScoresController_LoadRangeForScore(SC_ScoresController* controller, SC_Score* score, int32_t length);
+SC_Error_t SC_ScoresController_LoadRangeForUser(SC_ScoresController* controller, SC_User* user, int32_t length);
 SC_Error_t SC_ScoresController_LoadRangeForScoreResult(SC_ScoresController* controller); // SC_NOT_SUPPORTED
 SC_ScoreList* SC_ScoresController_GetScores(SC_ScoresController* controller);
 int32_t SC_ScoresController_GetRangeOffset(SC_ScoresController* controller);
 int32_t SC_ScoresController_GetRangeLength(SC_ScoresController* controller);
 int32_t SC_ScoresController_GetMode(SC_ScoresController* controller);
 int32_t SC_ScoresController_GetSearchList(SC_ScoresController* controller);
-// A local score merged into the loaded range at its rank (null: none).
-void SC_ScoresController_SetLocalScore(SC_ScoresController* controller, SC_Score* score);
 
 // A new score (for the game to fill and submit).
 SC_Error_t SC_Client_CreateScore(SC_Client* client, SC_Score** out);

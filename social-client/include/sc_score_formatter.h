@@ -53,6 +53,11 @@ SC_Error_t SC_ScoreFormatter_New(SC_ScoreFormatter** out, PAL_Context* context);
 SC_Error_t SC_ScoreFormatter_NewFromText(SC_ScoreFormatter** out, const char* text, size_t length);
 SC_ScoreFormatter* SC_ScoreFormatter_Retain(SC_ScoreFormatter* formatter);
 void SC_ScoreFormatter_Release(SC_ScoreFormatter* formatter);
+struct SC_Client;
+// The client's score formatter, made on first need (the configuration is read then; its failures
+// are returned as SC_ScoreFormatter_New gives them and the next call tries again) and released
+// with the client. *formatter is borrowed.
+SC_Error_t SC_Client_GetScoreFormatter(SC_Client* client, SC_ScoreFormatter** formatter);
 // A new string owned by the caller.
 SC_Error_t SC_ScoreFormatter_FormatScore(SC_ScoreFormatter* formatter, SC_Score* score, int formatIndex,
                                          SC_String** text);

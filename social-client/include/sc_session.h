@@ -45,55 +45,62 @@ SC_Error_t SC_Device_ToJson(SC_Device* device, SC_JSONBuilder* builder);
 SC_Device* SC_Device_Retain(SC_Device* device);
 void SC_Device_Release(SC_Device* device);
 
-// ---- Session user ------------------------------------------------------------------------------
-// What the session reply tells about the player: identifier, login, device id and balance.
-
-typedef struct SC_SessionUser {
-    char* identifier;
-    char* login;
-    char* deviceId;
-    char* balanceCurrency;
-    int32_t balanceAmount;
-    SC_Bool hasBalance;
-} SC_SessionUser;
-
 // ---- Session -------------------------------------------------------------------------------------
+
+struct SC_Challenge;
+struct SC_Game;
+struct SC_Money;
+struct SC_MoneyList;
+struct SC_User;
 
 #define SC_SESSION_STAKE_COUNT 6
 
 typedef struct SC_Session {
     SC_Object header;
     int state;
-    SC_Server* server; // borrowed
-    SC_SessionUser user;
-    SC_Device* device;
-    SC_String* gameIdentifier;
-    SC_String* gameSecret;
-    SC_String* gameVersion;
-    int32_t stakes[SC_SESSION_STAKE_COUNT]; // in the balance's currency
-    unsigned int stakeCount;
+    SC_Server* server;       // borrowed
+    SC_User* user;           // owned: the one session user, empty until the session reply fills it in place
+    SC_Device* device;       // owned
+    SC_Game* game;           // retained
+    SC_Challenge* challenge; // the current challenge, retained, or null
+    SC_MoneyList* stakes;    // the stakes a challenge may have, retained, or null
     PAL_Context* context;
 } SC_Session;
 SC_DECLARE_TYPE(Session);
 
-SC_Error_t SC_Session_New(SC_Session** session, PAL_Context* context, const char* gameIdentifier,
-                          const char* gameSecret, const char* gameVersion, SC_Server* server);
+SC_Error_t SC_Session_New(SC_Session** session, PAL_Context* context, SC_Game* game, SC_Server* server);
 int SC_Session_GetState(SC_Session* session);
 void SC_Session_SetState(SC_Session* session, int state);
-SC_SessionUser* SC_Session_GetUser(SC_Session* session);
+// The session user (borrowed). It is the same object before and after sign-in, so requests made
+// before the session opened read its identifier once it is known.
+SC_User* SC_Session_GetUser(SC_Session* session);
+// The session user's identifier (borrowed), or null before a session reply named it.
+const char* SC_Session_GetUserIdentifier(SC_Session* session);
+SC_Game* SC_Session_GetGame(SC_Session* session); // borrowed
+// Retains the game and releases the old one; SC_INVALID_ARGUMENT without a session or a game.
+SC_Error_t SC_Session_SetGame(SC_Session* session, SC_Game* game);
+// The game's identifier (borrowed).
+SC_String* SC_Session_GetGameIdentifier(SC_Session* session);
 SC_Device* SC_Session_GetDevice(SC_Session* session);
 SC_Server* SC_Session_GetServer(SC_Session* session);
-SC_String* SC_Session_GetGameIdentifier(SC_Session* session);
-SC_String* SC_Session_GetGameSecret(SC_Session* session);
-SC_String* SC_Session_GetGameVersion(SC_Session* session);
-// The session user's balance (0 without one).
-int32_t SC_Session_GetBalance(SC_Session* session);
-// The stakes a challenge may have, built from the balance when the session was created.
-unsigned int SC_Session_GetChallengeStakes(SC_Session* session, const int32_t** amounts);
-// Builds the stakes from the balance: up to 9999 100 ... 5000; up to 99999 500 ... 20000; above
-// 1000 ... 100000. A negative balance is in the first tier.
-void SC_Session_BuildStakes(SC_Session* session);
-SC_Error_t SC_Session_SetUserDeviceId(SC_Session* session, const char* deviceId);
+// The session user's balance (borrowed; a user without one gets a zero balance).
+SC_Money* SC_Session_GetBalance(SC_Session* session);
+// True when the user is the session's own player.
+SC_Bool SC_Session_IsOwnedByUser(SC_Session* session, SC_User* user);
+SC_Challenge* SC_Session_GetChallenge(SC_Session* session); // borrowed, or null
+// Retains the challenge (null clears it) and releases the old one; SC_INVALID_ARGUMENT without a
+// session.
+SC_Error_t SC_Session_SetChallenge(SC_Session* session, SC_Challenge* challenge);
+// The stakes a challenge may have (borrowed, or null before the session opened). The first name
+// is the one callers written for the service know; both return the same list.
+SC_MoneyList* SC_Session_GetChallangeStakes(SC_Session* session);
+SC_MoneyList* SC_Session_GetChallengeStakes(SC_Session* session);
+// Retains the list (null clears it) and releases the old one.
+SC_Error_t SC_Session_SetChallengeStakes(SC_Session* session, SC_MoneyList* stakes);
+// Builds the stakes from the session user's balance, six amounts in its currency: up to 9999
+// 100 ... 5000; up to 99999 500 ... 20000; above 1000 ... 100000. A negative balance is in the
+// first tier. On a failure the old stakes stay.
+SC_Error_t SC_Session_BuildStakes(SC_Session* session);
 SC_Session* SC_Session_Retain(SC_Session* session);
 void SC_Session_Release(SC_Session* session);
 

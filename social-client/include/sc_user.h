@@ -150,12 +150,3 @@ void SC_User_ResetImage(SC_User* user);
 // The next JSON object fills the user in place.
 SC_Error_t SC_User_StartParsing(SC_User* user, SC_JSONParser* parser);
 SC_Error_t SC_User_ToJson(SC_User* user, SC_JSONBuilder* builder);
-
-struct SC_Session;
-// A new user with what the session knows of its player (identifier, login, device id, balance);
-// SC_NOT_AUTHENTICATED when the session has no user yet.
-SC_Error_t SC_User_NewFromSession(SC_User** out, SC_Session* session);
-// The session's player as one shared user object per session (borrowed; created empty before
-// the session is authenticated). When the session learns its player (or another one), the
-// identifier, login, device id and balance are taken from the session.
-SC_User* SC_User_GetSessionUser(SC_Session* session);

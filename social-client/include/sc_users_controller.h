@@ -1,5 +1,6 @@
-// User search: finds users by login, e-mail or social network, and recommended buddies. The
-// reply is a list of users or, when more match than the search limit, only their number.
+// User search: finds users by login, e-mail or social network, recommended buddies and the buddies
+// who play a game. The reply is a list of users or, when more match than the search limit, only
+// their number.
 #pragma once
 
 #include "sc_request.h"
@@ -7,6 +8,7 @@
 #include "sc_user.h"
 
 struct SC_Client;
+struct SC_Game;
 struct SC_Session;
 
 typedef struct SC_UsersController {
@@ -36,6 +38,9 @@ SC_Error_t SC_UsersController_SearchByLogin(SC_UsersController* controller, cons
 SC_Error_t SC_UsersController_SearchByEmail(SC_UsersController* controller, const char* email);
 SC_Error_t SC_UsersController_SearchBySocialProvider(SC_UsersController* controller, int network);
 SC_Error_t SC_UsersController_RequestRecommendedBuddies(SC_UsersController* controller);
+// The user's buddies who play the game (GET "/service/users/<user>/games/<game>/buddies"); the
+// reply's buddies become the found users.
+SC_Error_t SC_UsersController_RequestBuddiesPlayingGame(SC_UsersController* controller, SC_User* user, SC_Game* game);
 SC_Error_t SC_UsersController_SearchByLocalAddressBook(SC_UsersController* controller); // SC_NOT_SUPPORTED
 // The last search again, one page (its length, or the search limit without one) on or back.
 SC_Error_t SC_UsersController_LoadNextRange(SC_UsersController* controller);

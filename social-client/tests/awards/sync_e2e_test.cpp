@@ -77,10 +77,7 @@ protected:
         if (client) runFor(20);
         for (SC_AchievementsController* c : controllers) SC_AchievementsController_Release(c);
         controllers.clear();
-        if (client) {
-            SC_Client_ReleaseAchievements(client);
-            SC_Client_Release(client);
-        }
+        SC_Client_Release(client);
         if (emulator) emulator->stop();
         bps_shutdown();
         sctest::removeDeviceFolder(dir);
@@ -90,7 +87,6 @@ protected:
         runFor(20);
         for (SC_AchievementsController* c : controllers) SC_AchievementsController_Release(c);
         controllers.clear();
-        SC_Client_ReleaseAchievements(client);
         SC_Client_Release(client);
         client = nullptr;
     }

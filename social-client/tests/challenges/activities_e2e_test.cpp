@@ -83,7 +83,7 @@ TEST_F(ActivitiesTest, EachFeedHasItsChannel) {
     json message = lastMessage("/service/activities", "GET");
     EXPECT_FALSE(message.contains("data"));
 
-    std::string me = SC_Session_GetUser(SC_Client_GetSession(client))->identifier;
+    std::string me = SC_Session_GetUserIdentifier(SC_Client_GetSession(client));
     Ref<SC_User> other;
     SC_User_New(other.out());
     SC_User_SetIdentifier(other, "u-7");

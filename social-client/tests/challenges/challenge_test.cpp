@@ -3,6 +3,7 @@
 // values) and writing (member order, scores and users by id or whole, escaped context texts).
 #include "model_test_support.h"
 #include "sc_challenge.h"
+#include "sc_game.h"
 #include "sc_session.h"
 
 #include <gtest/gtest.h>
@@ -309,20 +310,52 @@ TEST(Challenge, ServiceTextIsEscapedWhenWrittenBack) {
 
 namespace {
 
-// The current challenge belongs to its session: a session that only the client's own registries
-// still hold is let go, so that clients made one after another never run out of room.
-TEST(SessionChallenge, ReleasedSessionsAreLetGo) {
+// The current challenge, the game and the player belong to the session: it holds them while it
+// lives and lets them go with itself (any number of sessions one after another).
+TEST(SessionChallenge, TheSessionHoldsItsChallengeGameAndUser) {
     for (int i = 0; i < 20; ++i) {
+        Ref<SC_Game> game;
+        ASSERT_EQ(SC_Game_New(game.out(), "game", "secret", "1.0"), SC_OK);
         SC_Session* session = nullptr;
-        ASSERT_EQ(SC_Session_New(&session, nullptr, "game", "secret", "1.0", nullptr), SC_OK);
-        ASSERT_NE(SC_User_GetSessionUser(session), nullptr) << i;
+        ASSERT_EQ(SC_Session_New(&session, nullptr, game, nullptr), SC_OK);
+        EXPECT_EQ(SC_Session_GetGame(session), game.p);
+        ASSERT_NE(SC_Session_GetUser(session), nullptr) << i;
         Ref<SC_Challenge> challenge(newChallenge());
         ASSERT_EQ(SC_Session_SetChallenge(session, challenge), SC_OK) << i;
         EXPECT_EQ(SC_Session_GetChallenge(session), challenge.p);
+        EXPECT_EQ(SC_Object_GetRetainCount(challenge.p), 2u);
+        Ref<SC_Game> other;
+        ASSERT_EQ(SC_Game_New(other.out(), "other", "secret", "1.0"), SC_OK);
+        ASSERT_EQ(SC_Session_SetGame(session, other), SC_OK);
+        EXPECT_EQ(SC_Session_GetGame(session), other.p);
+        EXPECT_EQ(SC_Object_GetRetainCount(game.p), 1u);
+        EXPECT_EQ(SC_Session_SetGame(session, nullptr), SC_INVALID_ARGUMENT);
         SC_Session_Release(session);
+        EXPECT_EQ(SC_Object_GetRetainCount(challenge.p), 1u);
+        EXPECT_EQ(SC_Object_GetRetainCount(other.p), 1u);
     }
     EXPECT_EQ(SC_Session_SetChallenge(nullptr, nullptr), SC_INVALID_ARGUMENT);
     EXPECT_EQ(SC_Session_GetChallenge(nullptr), nullptr);
+}
+
+// A session's player is known by identifier, else by login.
+TEST(SessionChallenge, OwnedByItsOwnPlayerOnly) {
+    Ref<SC_Game> game;
+    ASSERT_EQ(SC_Game_New(game.out(), "game", "secret", "1.0"), SC_OK);
+    SC_Session* session = nullptr;
+    ASSERT_EQ(SC_Session_New(&session, nullptr, game, nullptr), SC_OK);
+    SC_User_SetIdentifier(SC_Session_GetUser(session), "u1");
+    Ref<SC_User> same, other;
+    ASSERT_EQ(SC_User_New(same.out()), SC_OK);
+    ASSERT_EQ(SC_User_New(other.out()), SC_OK);
+    SC_User_SetIdentifier(same, "u1");
+    SC_User_SetIdentifier(other, "u2");
+    EXPECT_TRUE(SC_Session_IsOwnedByUser(session, same));
+    EXPECT_TRUE(SC_Session_IsOwnedByUser(session, SC_Session_GetUser(session)));
+    EXPECT_FALSE(SC_Session_IsOwnedByUser(session, other));
+    EXPECT_FALSE(SC_Session_IsOwnedByUser(session, nullptr));
+    EXPECT_FALSE(SC_Session_IsOwnedByUser(nullptr, same));
+    SC_Session_Release(session);
 }
 
 } // namespace

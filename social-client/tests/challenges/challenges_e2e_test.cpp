@@ -39,10 +39,10 @@ protected:
         return std::string("/service/games/") + kGameId + "/challenges" + tail;
     }
     std::string myId() {
-        SC_SessionUser* player = SC_Session_GetUser(session);
-        return player && player->identifier ? player->identifier : "";
+        const char* id = SC_Session_GetUserIdentifier(session);
+        return id ? id : "";
     }
-    SC_User* me() { return SC_User_GetSessionUser(session); }
+    SC_User* me() { return SC_Session_GetUser(session); }
 
     // Loads the open list (which also opens the session) and waits for it.
     void loadOpen() {

@@ -148,8 +148,8 @@ TEST_F(GamesTest, ANamedListAndAUsersGames) {
     // Without a user: the session's player.
     ASSERT_EQ(SC_GamesController_LoadUserGames(games, 0, nullptr, 0, 25, SC_FALSE), SC_OK);
     ASSERT_TRUE(callbacks(3));
-    SC_SessionUser* player = SC_Session_GetUser(SC_Client_GetSession(client));
-    EXPECT_FALSE(lastMessage(std::string("/service/users/") + player->identifier + "/games", "GET").is_null());
+    EXPECT_FALSE(lastMessage(std::string("/service/users/") + SC_Session_GetUserIdentifier(SC_Client_GetSession(client)) + "/games",
+                             "GET").is_null());
 }
 
 TEST_F(GamesTest, ArgumentsAreCheckedBeforeAnythingIsSent) {

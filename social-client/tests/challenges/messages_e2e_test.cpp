@@ -164,7 +164,7 @@ TEST_F(MessagesTest, SendsAMessageAndAnAbuseReport) {
     ASSERT_EQ(SC_MessageController_SubmitMessage(messages, invite), SC_OK);
     ASSERT_TRUE(callbacks(1));
     ASSERT_EQ(completion.statuses[0], SC_OK);
-    std::string me = SC_Session_GetUser(SC_Client_GetSession(client))->identifier;
+    std::string me = SC_Session_GetUserIdentifier(SC_Client_GetSession(client));
     std::string channel = std::string("/service/games/") + kGameId + "/users/" + me + "/message";
     EXPECT_EQ(lastMessage(channel, "POST")["data"]["message"],
               json::parse(R"({"target":{"target_type":"invitation"},

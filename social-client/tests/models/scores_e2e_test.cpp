@@ -2,10 +2,12 @@
 // and the search definition, a local score merged at its rank, failures reaching the callback
 // with their result code, and a cancelled load that never calls back.
 #include "bps.h"
+#include "ruvu_service/rankings_family.h"
 #include "ruvu_service/scores_family.h"
 #include "sc_client.h"
 #include "sc_score.h"
 #include "sc_session.h"
+#include "model_test_support.h"
 #include "service_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +26,15 @@ using ruvu::service::Script;
 namespace {
 
 using scmodel::onComplete;
+using scmodel::Ref;
 using scmodel::script;
 
 class ScoresTest : public scmodel::ServiceTest {
 protected:
-    void addFamilies(Emulator& e) override { ruvu::service::addScoresFamily(e); }
+    void addFamilies(Emulator& e) override {
+        ruvu::service::addScoresFamily(e);
+        ruvu::service::addRankingsFamily(e);
+    }
 
     void SetUp() override {
         ServiceTest::SetUp();
@@ -97,10 +103,10 @@ TEST_F(ScoresTest, SubmitsAsTheSessionPlayerFromThisDevice) {
     ASSERT_TRUE(callbacks(1));
     EXPECT_EQ(completion.statuses[0], SC_OK);
 
-    SC_SessionUser* player = SC_Session_GetUser(SC_Client_GetSession(client));
-    ASSERT_NE(player->identifier, nullptr);
+    const char* myId = SC_Session_GetUserIdentifier(SC_Client_GetSession(client));
+    ASSERT_NE(myId, nullptr);
     json sent = lastData("POST")["score"];
-    EXPECT_EQ(sent["user_id"], player->identifier);
+    EXPECT_EQ(sent["user_id"], myId);
     EXPECT_EQ(sent["device_id"], SC_String_GetData(SC_Device_GetIdentifier(SC_Session_GetDevice(SC_Client_GetSession(client)))));
     EXPECT_EQ(sent["mode"], 2);
     EXPECT_EQ(sent["level"], 5);
@@ -108,7 +114,7 @@ TEST_F(ScoresTest, SubmitsAsTheSessionPlayerFromThisDevice) {
     EXPECT_EQ(sent["context"], json::object());
     // The score now holds the service's answer.
     ASSERT_NE(SC_Score_GetIdentifier(score), nullptr);
-    EXPECT_EQ(std::string(SC_String_GetData(SC_User_GetIdentifier(SC_Score_GetUser(score)))), player->identifier);
+    EXPECT_EQ(std::string(SC_String_GetData(SC_User_GetIdentifier(SC_Score_GetUser(score)))), myId);
     EXPECT_EQ(SC_ScoreController_GetScore(submitter), score);
     SC_Score_Release(score);
     EXPECT_TRUE(emulator->violations().empty());
@@ -172,13 +178,11 @@ TEST_F(ScoresTest, BuddiesViewUsesTheSearchDefinitionForGood) {
     // Sign in first so that the session player is known.
     ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 3), SC_OK);
     ASSERT_TRUE(callbacks(1));
-    SC_User* me = nullptr;
-    ASSERT_EQ(SC_User_NewFromSession(&me, SC_Client_GetSession(client)), SC_OK);
+    SC_User* me = SC_Session_GetUser(SC_Client_GetSession(client));
     std::string myId = SC_String_GetData(SC_User_GetIdentifier(me));
     emulator->withState([&](ruvu::service::ServiceState& s) { s.family("buddies")[myId] = json::array({"o2", "o4"}); });
     SC_ScoresController_SetMode(scores, 1);
     ASSERT_EQ(SC_ScoresController_SetBuddyhoodOnly(scores, me), SC_OK);
-    SC_User_Release(me);
     ASSERT_EQ(SC_ScoresController_SetSearchList(scores, 2), SC_OK);
     ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
     ASSERT_TRUE(callbacks(2));
@@ -201,27 +205,82 @@ TEST_F(ScoresTest, BuddiesViewUsesTheSearchDefinitionForGood) {
     EXPECT_EQ(conditions["area"]["country"], "T\"Z");
 }
 
-TEST_F(ScoresTest, LocalScoreIsMergedAtItsRank) {
-    seedRows(6);
-    SC_Score* local = nullptr;
-    ASSERT_EQ(SC_Score_New(&local), SC_OK);
-    SC_Score_SetRank(local, 3);
-    SC_ScoresController_SetLocalScore(scores, local);
-    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 5), SC_OK);
+// Centred loads ask the rankings family where the score or the user stands, then load the range
+// around it; a score of the player's own is merged in at its rank.
+TEST_F(ScoresTest, CentredLoadsGoThroughTheRankingAndMergeTheLocalScore) {
+    seedRows(6); // other1 0, other2 10, ... other6 50
+    const std::string rankings = std::string("/service/games/") + kGameId + "/scores/rankings";
+    Ref<SC_Score> local;
+    ASSERT_EQ(SC_Score_New(local.out()), SC_OK);
+    SC_Score_SetResult(local, 15.0);
+    SC_Score_SetRank(local, 9); // whatever it said, the service's rank counts
+    ASSERT_EQ(SC_ScoresController_LoadRangeForScore(scores, local, 5), SC_OK);
     ASSERT_TRUE(callbacks(1));
-    EXPECT_EQ(logins(), (std::vector<std::string>{"1:other1", "2:other2", "3:-", "4:other3", "5:other4"}));
-    EXPECT_EQ(SC_ScoreList_GetScore(SC_ScoresController_GetScores(scores), 2), local);
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    json asked = lastMessage(rankings, "GET")["data"];
+    EXPECT_DOUBLE_EQ(asked["score"]["result"].get<double>(), 15.0);
+    EXPECT_EQ(asked["search_list_id"], "428a66d4-e6ca-4ff0-b7ea-f482ba4541a1");
+    EXPECT_EQ(SC_Score_GetRank(local), 3);
+    EXPECT_EQ(lastData("GET")["offset"], 1); // rank 3 less half of 5
+    EXPECT_EQ(logins(), (std::vector<std::string>{"2:other2", "3:-", "4:other3", "5:other4", "6:other5"}));
+    EXPECT_EQ(SC_ScoreList_GetScore(SC_ScoresController_GetScores(scores), 1), local.p);
     EXPECT_TRUE(SC_ScoresController_HasNextRange(scores));
 
     // The same row from the service is not shown twice.
-    SC_Score_SetRank(local, 3);
     SC_String* id = nullptr;
     SC_String_New(&id, "r3");
     local->identifier = id;
-    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 5), SC_OK);
+    SC_Score_SetResult(local, 20.0);
+    ASSERT_EQ(SC_ScoresController_LoadRangeForScore(scores, local, 5), SC_OK);
     ASSERT_TRUE(callbacks(2));
-    EXPECT_EQ(logins(), (std::vector<std::string>{"1:other1", "2:other2", "3:other3", "4:other4", "5:other5"}));
-    SC_Score_Release(local);
+    EXPECT_EQ(logins(), (std::vector<std::string>{"2:other2", "3:other3", "4:other4", "5:other5", "6:other6"}));
+
+    // A user's rank, in the controller's mode.
+    Ref<SC_User> fourth;
+    ASSERT_EQ(SC_User_New(fourth.out()), SC_OK);
+    SC_User_SetIdentifier(fourth, "o4");
+    SC_ScoresController_SetMode(scores, 0);
+    ASSERT_EQ(SC_ScoresController_LoadRangeForUser(scores, fourth, 3), SC_OK);
+    ASSERT_TRUE(callbacks(3));
+    ASSERT_EQ(completion.statuses[2], SC_OK);
+    asked = lastMessage(rankings, "GET")["data"];
+    EXPECT_EQ(asked["user_id"], "o4");
+    EXPECT_EQ(asked["mode"], 0);
+    EXPECT_EQ(logins(), (std::vector<std::string>{"4:other4", "5:other5", "6:other6"}));
+    EXPECT_FALSE(SC_ScoresController_HasNextRange(scores));
+
+    // A user without a score has no rank: the ranking's failure reaches the callback once and
+    // no range is asked for.
+    size_t loads = 0;
+    for (auto& r : emulator->requests()) loads += r.channel == std::string("/service/games/") + kGameId + "/scores";
+    Ref<SC_User> nobody;
+    ASSERT_EQ(SC_User_New(nobody.out()), SC_OK);
+    SC_User_SetIdentifier(nobody, "o99");
+    ASSERT_EQ(SC_ScoresController_LoadRangeForUser(scores, nobody, 3), SC_OK);
+    ASSERT_TRUE(callbacks(4));
+    EXPECT_EQ(completion.statuses[3], SC_INVALID_RESPONSE);
+    EXPECT_EQ(SC_ScoresController_GetScores(scores), nullptr);
+    runFor(50);
+    EXPECT_EQ(completion.statuses.size(), 4u);
+    size_t after = 0;
+    for (auto& r : emulator->requests()) after += r.channel == std::string("/service/games/") + kGameId + "/scores";
+    EXPECT_EQ(after, loads);
+
+    EXPECT_EQ(SC_ScoresController_LoadRangeForScore(scores, nullptr, 5), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadRangeForUser(scores, fourth, 0), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_ScoresController_LoadRangeForUser(nullptr, fourth, 3), SC_INVALID_ARGUMENT);
+}
+
+// A centred load cancelled while its ranking runs never calls back.
+TEST_F(ScoresTest, CancellingACentredLoadDuringItsRanking) {
+    seedRows(3);
+    Ref<SC_User> first;
+    ASSERT_EQ(SC_User_New(first.out()), SC_OK);
+    SC_User_SetIdentifier(first, "o1");
+    ASSERT_EQ(SC_ScoresController_LoadRangeForUser(scores, first, 3), SC_OK);
+    SC_ScoresController_Cancel(scores);
+    runFor(300);
+    EXPECT_TRUE(completion.statuses.empty());
 }
 
 TEST_F(ScoresTest, FailuresReachTheCallbackAndTheListStaysEmpty) {

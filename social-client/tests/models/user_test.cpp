@@ -1,10 +1,12 @@
 // Users: defaults, equality, reading from replies (with buddies and credentials), writing back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "model_test_support.h"
+#include "sc_activity.h"
 #include "sc_user.h"
 
 using scmodel::Ref;
@@ -93,7 +95,8 @@ TEST_F(UserTest, ReadsEveryFieldOfAReply) {
         "last_active_at":"2012-01-01T00:00:00Z","device_id":"d1","nationality":"TZ",
         "facebook":{"uid":"fu","token":"ft","token_secret":"fs"},"twitter":{"uid":"tu"},
         "skill":{"value":1200,"deviation":33.5},"balance":{"amount":75,"currency":"DBB"},
-        "last_activity":{"message":"played","created_at":"x"},
+        "last_activity":{"message":"played","updated_at":"2012-01-01T10:00:00+00:00","game_id":"g1",
+                         "target_type":null,"created_at":"x"},
         "challenges_lost":6,"challenges_won":7,"winning_probability":0.25,
         "image":{"source":"twitter","url":"http://127.0.0.1/i.png"},
         "avatar":{"a":[1,2]},"high_score":9,"scores_count":1,"challenges_count":2,"agility":1,"knowledge":2,
@@ -131,6 +134,12 @@ TEST_F(UserTest, ReadsEveryFieldOfAReply) {
     EXPECT_EQ(text(SC_User_GetImageUrl(user)), "http://127.0.0.1/i.png");
     EXPECT_FALSE(SC_User_GetImageSendFlag(user));
     EXPECT_EQ(SC_User_GetBuddyUsers(user), nullptr);
+    SC_Activity* last = SC_User_GetLastActivity(user);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(text(SC_Activity_GetMessage(last)), "played");
+    EXPECT_EQ(text(SC_Activity_GetUpdatedAt(last)), "2012-01-01T10:00:00+00:00");
+    EXPECT_EQ(text(SC_Activity_GetGameId(last)), "g1");
+    EXPECT_EQ(SC_Activity_GetTargetType(last), nullptr);
 }
 
 TEST_F(UserTest, GenderTexts) {
@@ -161,6 +170,10 @@ TEST_F(UserTest, RepliesThatFailTheParse) {
         R"({"id":"u","skill":{"deviation":1.0}})",     // skill without value
         R"({"id":"u","balance":{"amount":1}})",        // money without currency
         R"({"id":"u","id":"v"})",                      // a key twice
+        R"({"id":"u","last_activity":{"updated_at":"t"}})",  // an activity without its message
+        R"({"id":"u","last_activity":"played"})",      // an activity is an object
+        R"({"id":"u","games_counter":2147483648})",    // outside 32 bits
+        R"({"id":"u","buddies_counter":-2147483649})",
         R"(["u"])",
     };
     for (const char* json : cases) {
@@ -208,8 +221,47 @@ TEST_F(UserTest, BuddyLists) {
     SC_User* second = SC_UserList_GetUser(buddies, 1);
     EXPECT_EQ(text(SC_User_GetIdentifier(second)), "b2");
     EXPECT_EQ(text(SC_User_GetLogin(second)), "bo");
-    EXPECT_EQ(SC_User_GetBuddyUsers(second), nullptr); // a buddy's own buddies are not read
+    // A buddy's own buddies are read too, with the same table.
+    SC_UserList* hers = SC_User_GetBuddyUsers(second);
+    ASSERT_NE(hers, nullptr);
+    ASSERT_EQ(SC_UserList_GetUsersCount(hers), 1u);
+    SC_User* deep = SC_UserList_GetUser(hers, 0);
+    EXPECT_EQ(text(SC_User_GetIdentifier(deep)), "deep");
+    ASSERT_NE(SC_User_GetBuddyUsers(deep), nullptr);
+    EXPECT_EQ(text(SC_User_GetIdentifier(SC_UserList_GetUser(SC_User_GetBuddyUsers(deep), 0))), "deeper");
     EXPECT_EQ(text(SC_User_GetLogin(user)), "me");
+}
+
+// Buddies of buddies as deep as a reply may nest are read whole; deeper ones are refused, never
+// a crash or an overrun of the reader's stack.
+TEST_F(UserTest, DeeplyNestedBuddies) {
+    auto nested = [](int levels) {
+        std::string json = R"({"id":"u0")";
+        for (int i = 1; i <= levels; ++i) json += R"(,"buddies":[{"id":"u)" + std::to_string(i) + "\"";
+        for (int i = 1; i <= levels; ++i) json += "}]";
+        return json + "}";
+    };
+    ASSERT_EQ(read(user, nested(9)), SC_OK); // 19 levels of JSON: the most a reply may have
+    SC_User* at = user;
+    for (int i = 1; i <= 9; ++i) {
+        ASSERT_NE(SC_User_GetBuddyUsers(at), nullptr) << i;
+        at = SC_UserList_GetUser(SC_User_GetBuddyUsers(at), 0);
+        EXPECT_EQ(text(SC_User_GetIdentifier(at)), "u" + std::to_string(i));
+    }
+    for (int levels : {10, 40}) {
+        Ref<SC_User> fresh;
+        ASSERT_EQ(SC_User_New(fresh.out()), SC_OK);
+        EXPECT_NE(read(fresh, nested(levels)), SC_OK) << levels;
+    }
+}
+
+TEST_F(UserTest, ThirtyTwoBitEdgesAreKept) {
+    ASSERT_EQ(read(user, R"({"id":"u","games_counter":2147483647,"buddies_counter":-2147483648,
+        "global_achievements_counter":0,"skill":{"value":-2147483648}})"),
+              SC_OK);
+    EXPECT_EQ(SC_User_GetGamesCount(user), INT32_MAX);
+    EXPECT_EQ(SC_User_GetBuddiesCount(user), INT32_MIN);
+    EXPECT_EQ(SC_User_GetSkillValue(user), INT32_MIN);
 }
 
 TEST_F(UserTest, WritesMembersInOrderWithPasswordCredentialsAndImage) {

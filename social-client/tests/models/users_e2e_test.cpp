@@ -46,9 +46,9 @@ TEST_F(UsersTest, ProfileOfTheSessionPlayer) {
     ASSERT_TRUE(callbacks(1));
     ASSERT_EQ(completion.statuses[0], SC_OK);
     EXPECT_EQ(me(), before);
-    SC_SessionUser* player = SC_Session_GetUser(SC_Client_GetSession(client));
-    EXPECT_EQ(myId(), player->identifier);
-    EXPECT_EQ(text(SC_User_GetLogin(me())), player->login);
+    EXPECT_EQ(myId(), SC_Session_GetUserIdentifier(SC_Client_GetSession(client)));
+    EXPECT_EQ(me(), SC_Session_GetUser(SC_Client_GetSession(client))); // the session's own player
+    EXPECT_EQ(text(SC_User_GetLogin(me())), "player" + myId().substr(1));
     json get = lastMessage(gameUsers() + myId(), "GET");
     ASSERT_TRUE(get.is_object());
     EXPECT_FALSE(get.contains("data"));
@@ -67,18 +67,15 @@ TEST_F(UsersTest, MoneyOfTheClientAndTheSession) {
     EXPECT_EQ(SC_Money_GetAmount(money), 25);
     EXPECT_EQ(text(SC_Money_GetCurrency(money)), "DBB");
     SC_Money_Release(money);
-    SC_MoneyList* stakes = nullptr;
-    ASSERT_EQ(SC_Money_NewChallengeStakes(SC_Client_GetSession(client), &stakes), SC_OK);
-    EXPECT_EQ(SC_MoneyList_GetCount(stakes), 0u); // nothing known before signing in
-    SC_MoneyList_Release(stakes);
+    EXPECT_EQ(SC_Session_GetChallangeStakes(SC_Client_GetSession(client)), nullptr); // nothing known before signing in
     signIn();
     EXPECT_EQ(SC_Money_GetAmount(SC_User_GetBalance(me())), 1000);
-    ASSERT_EQ(SC_Money_NewChallengeStakes(SC_Client_GetSession(client), &stakes), SC_OK);
+    SC_MoneyList* stakes = SC_Session_GetChallangeStakes(SC_Client_GetSession(client));
+    ASSERT_NE(stakes, nullptr);
     ASSERT_EQ(SC_MoneyList_GetCount(stakes), 6u);
     EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 0)), 100);
     EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 5)), 5000);
     EXPECT_EQ(text(SC_Money_GetCurrency(SC_MoneyList_GetMoney(stakes, 5))), "DBB");
-    SC_MoneyList_Release(stakes);
 }
 
 TEST_F(UsersTest, UpdateSendsTheProfileAndTheServiceValidatesIt) {
@@ -236,7 +233,7 @@ TEST_F(UsersTest, BuddiesAddListRemove) {
     ASSERT_TRUE(callbacks(2));
     ASSERT_EQ(completion.statuses[1], SC_OK);
     EXPECT_EQ(text(SC_User_GetLogin(bea)), "bea"); // the reply is read into the buddy
-    EXPECT_EQ(lastMessage("/service/users/" + text(SC_User_GetIdentifier(SC_User_GetSessionUser(SC_Client_GetSession(client)))) + "/buddies", "POST")["data"],
+    EXPECT_EQ(lastMessage("/service/users/" + text(SC_User_GetIdentifier(SC_Session_GetUser(SC_Client_GetSession(client)))) + "/buddies", "POST")["data"],
               (json{{"buddyhood", {{"buddy_id", "o2"}}}}));
 
     SC_UserController_SetUser(users, nullptr);
@@ -275,7 +272,7 @@ TEST_F(UsersTest, OtherUsersAndTheirDetail) {
     ASSERT_TRUE(callbacks(3));
     ASSERT_EQ(completion.statuses[2], SC_OK);
     EXPECT_DOUBLE_EQ(SC_UserDetails_GetWinningProbability(SC_User_GetDetail(o1)), 0.5);
-    std::string mine = text(SC_User_GetIdentifier(SC_User_GetSessionUser(SC_Client_GetSession(client))));
+    std::string mine = text(SC_User_GetIdentifier(SC_Session_GetUser(SC_Client_GetSession(client))));
     EXPECT_EQ(lastMessage(gameUsers() + "o1/detail", "GET")["data"], (json{{"reference_user_id", mine}}));
 
     // The player's own detail has no reference user and so no data.

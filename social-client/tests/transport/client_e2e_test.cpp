@@ -6,8 +6,11 @@
 #include "pal_dialog.h"
 #include "pal_http.h"
 #include "sc_client.h"
+#include "sc_game.h"
+#include "sc_money.h"
 #include "sc_server.h"
 #include "sc_session.h"
+#include "sc_user.h"
 #include "test_support.h"
 #include "event_loop.h"
 
@@ -262,11 +265,14 @@ TEST_F(ClientTest, FirstOperationRegistersTheDeviceAndLogsIn) {
     SC_Session* session = SC_Client_GetSession(client);
     EXPECT_EQ(SC_Session_GetState(session), SC_SESSION_AUTHENTICATED);
     EXPECT_EQ(SC_Device_GetState(SC_Session_GetDevice(session)), SC_DEVICE_REGISTERED);
-    EXPECT_EQ(SC_Session_GetBalance(session), 1000);
-    const int32_t* stakes = nullptr;
-    ASSERT_EQ(SC_Session_GetChallengeStakes(session, &stakes), 6u);
-    EXPECT_EQ(stakes[0], 100);
-    EXPECT_EQ(stakes[5], 5000);
+    EXPECT_EQ(SC_Money_GetAmount(SC_Session_GetBalance(session)), 1000);
+    SC_MoneyList* stakes = SC_Session_GetChallangeStakes(session);
+    ASSERT_NE(stakes, nullptr);
+    EXPECT_EQ(SC_Session_GetChallengeStakes(session), stakes);
+    ASSERT_EQ(SC_MoneyList_GetCount(stakes), 6u);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 0)), 100);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 5)), 5000);
+    EXPECT_STREQ(SC_String_GetData(SC_Money_GetCurrency(SC_MoneyList_GetMoney(stakes, 5))), "DBB");
 
     // A second operation goes out alone.
     emulator->clearRequests();
@@ -956,16 +962,25 @@ TEST(SessionStakesTest, TiersFollowTheBalance) {
         int32_t balance;
         int32_t first, last;
     } table[] = {{9999, 100, 5000}, {10000, 500, 20000}, {99999, 500, 20000}, {100000, 1000, 100000}, {-5, 100, 5000}};
+    SC_Game* game = nullptr;
+    ASSERT_EQ(SC_Game_New(&game, "g", "s", "1.0"), SC_OK);
     SC_Session* session = nullptr;
-    ASSERT_EQ(SC_Session_New(&session, nullptr, "g", "s", "1.0", nullptr), SC_OK);
+    ASSERT_EQ(SC_Session_New(&session, nullptr, game, nullptr), SC_OK);
+    SC_Game_Release(game);
     for (auto& row : table) {
-        session->user.hasBalance = 1;
-        session->user.balanceAmount = row.balance;
-        SC_Session_BuildStakes(session);
-        const int32_t* stakes = nullptr;
-        ASSERT_EQ(SC_Session_GetChallengeStakes(session, &stakes), 6u);
-        EXPECT_EQ(stakes[0], row.first) << row.balance;
-        EXPECT_EQ(stakes[5], row.last) << row.balance;
+        SC_String* currency = nullptr;
+        ASSERT_EQ(SC_String_New(&currency, "ZIR"), SC_OK);
+        SC_Money* balance = nullptr;
+        ASSERT_EQ(SC_Money_New(&balance, row.balance, currency), SC_OK);
+        SC_String_Release(currency);
+        SC_User_SetBalance(SC_Session_GetUser(session), balance);
+        SC_Money_Release(balance);
+        ASSERT_EQ(SC_Session_BuildStakes(session), SC_OK);
+        SC_MoneyList* stakes = SC_Session_GetChallangeStakes(session);
+        ASSERT_EQ(SC_MoneyList_GetCount(stakes), 6u);
+        EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 0)), row.first) << row.balance;
+        EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 5)), row.last) << row.balance;
+        EXPECT_STREQ(SC_String_GetData(SC_Money_GetCurrency(SC_MoneyList_GetMoney(stakes, 5))), "ZIR");
     }
     SC_Session_Release(session);
 }

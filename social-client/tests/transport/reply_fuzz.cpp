@@ -5,6 +5,7 @@
 //     decryption, as raw bytes), cut into many small pieces whose sizes follow the second byte,
 //     and ended by one empty last piece.
 #include "sc_bayeux_connection.h"
+#include "sc_game.h"
 #include "sc_server.h"
 #include "sc_session.h"
 
@@ -78,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SC_JSONParser_New(&parser) != SC_OK) return 0;
     char token[SC_SERVER_TEXT_SIZE] = "";
     char clientId[SC_SERVER_TEXT_SIZE] = "";
+    SC_Game* game = nullptr;
+    SC_Game_New(&game, "game", "secret", "1.0");
     SC_Session* session = nullptr;
-    SC_Session_New(&session, nullptr, "game", "secret", "1.0", nullptr);
+    if (game) SC_Session_New(&session, nullptr, game, nullptr);
+    SC_Game_Release(game);
     SC_Request* request = nullptr;
     if (kind == 0)
         SC_HandshakeRequest_New(&request, nullptr, nullptr, token, sizeof token, clientId, sizeof clientId);
