@@ -5,6 +5,7 @@
 #include "ruvu_service/awards_family.h"
 #include "ruvu_service/emulator.h"
 #include "sc_achievements_controller.h"
+#include "sc_score_formatter.h"
 #include "sc_client.h"
 #include "test_support.h"
 #include "event_loop.h"
@@ -194,6 +195,56 @@ TEST_F(SyncTest, FirstSynchronisationOfAFreshPlayer) {
     // A later award makes the store unsynced again.
     ASSERT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.once", &became), SC_OK);
     EXPECT_TRUE(SC_AchievementsController_ShouldSynchronizeAchievements(c));
+}
+
+// The client keeps its awards bundle, store and synchroniser itself: its last release ends it,
+// with them (the platform layer closes; LeakSanitizer sees nothing left), also while a
+// synchronisation is still on its way.
+TEST_F(SyncTest, TheClientsLastReleaseEndsItWithItsAwards) {
+    for (bool waitForTheSync : {true, false}) {
+        ASSERT_EQ(createClient(), SC_OK);
+        SC_AchievementsController* c = controller();
+        ASSERT_NE(c, nullptr);
+        SC_Bool became = SC_FALSE;
+        ASSERT_EQ(SC_AchievementsController_SetAchievedValueForAwardIdentifier(c, "golf.once", &became), SC_OK);
+        Completion sync;
+        SC_AchievementsController* second = controller(&sync);
+        ASSERT_EQ(SC_AchievementsController_SynchronizeAchievements(second), SC_OK);
+        if (waitForTheSync) ASSERT_TRUE(callbacks(sync, 1));
+        for (SC_AchievementsController* each : controllers) SC_AchievementsController_Release(each);
+        controllers.clear();
+        ASSERT_NE(init.mainQueue, nullptr);
+        SC_Client_Release(client);
+        client = nullptr;
+        EXPECT_EQ(init.mainQueue, nullptr) << waitForTheSync; // the client is gone, not kept alive
+        runFor(50);
+        EXPECT_EQ(sync.statuses.size(), waitForTheSync ? 1u : 0u);
+    }
+}
+
+// The client's score formatter is made on first need from the game's configuration and kept
+// with the client: a missing configuration is reported (and tried again next time).
+TEST_F(SyncTest, TheClientKeepsItsScoreFormatter) {
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_ScoreFormatter* formatter = nullptr;
+    EXPECT_EQ(SC_Client_GetScoreFormatter(client, &formatter), SC_SCORE_FORMATTER_CONFIG_NOT_FOUND);
+    EXPECT_EQ(formatter, nullptr);
+    EXPECT_EQ(SC_Client_GetScoreFormatter(nullptr, &formatter), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Client_GetScoreFormatter(client, nullptr), SC_INVALID_ARGUMENT);
+    writeFile(dir + "/app/native/social/SLScoreFormatter.strings", "\"ResultSymbol\" = \"strokes\";\n");
+    ASSERT_EQ(SC_Client_GetScoreFormatter(client, &formatter), SC_OK);
+    ASSERT_NE(formatter, nullptr);
+    SC_ScoreFormatter* again = nullptr;
+    ASSERT_EQ(SC_Client_GetScoreFormatter(client, &again), SC_OK);
+    EXPECT_EQ(again, formatter);
+    SC_Score* score = nullptr;
+    ASSERT_EQ(SC_Score_New(&score), SC_OK);
+    SC_Score_SetResult(score, -3.0);
+    SC_String* text = nullptr;
+    ASSERT_EQ(SC_ScoreFormatter_FormatScore(formatter, score, SC_SCORE_FORMAT_SCORES_ONLY, &text), SC_OK);
+    EXPECT_STREQ(SC_String_GetData(text), "-3 strokes");
+    SC_String_Release(text);
+    SC_Score_Release(score);
 }
 
 TEST_F(SyncTest, HigherCounterWinsEitherWay) {

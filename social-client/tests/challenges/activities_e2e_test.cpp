@@ -71,6 +71,33 @@ protected:
     SC_ActivitiesController* activities = nullptr;
 };
 
+// The player's own feed and the buddies' feed as the first request of a fresh client: the player
+// is named once the session is open, not refused for being unknown when the request was made.
+TEST_F(ActivitiesTest, TheFirstRequestNamesThePlayerOnceSignedIn) {
+    for (bool buddies : {false, true}) {
+        if (buddies) {
+            // A fresh client: the device is known, the player is signed in anew.
+            SC_ActivitiesController_Release(activities);
+            activities = nullptr;
+            SC_Client_Release(client);
+            ASSERT_EQ(SC_Client_NewForTesting(&client, &init, kGameId, kGameSecret, "1.0", "DBB", "en"), SC_OK);
+            ASSERT_EQ(SC_Client_CreateActivitiesController(client, &activities, scmodel::onComplete, &completion),
+                      SC_OK);
+        }
+        size_t before = completion.statuses.size();
+        ASSERT_EQ(SC_Session_GetUserIdentifier(SC_Client_GetSession(client)), nullptr);
+        ASSERT_EQ(buddies ? SC_ActivitiesController_LoadBuddyActivities(activities)
+                          : SC_ActivitiesController_LoadUserActivities(activities, nullptr),
+                  SC_OK);
+        ASSERT_TRUE(callbacks(before + 1)) << buddies;
+        EXPECT_EQ(completion.statuses[before], SC_OK) << buddies;
+        std::string me = SC_Session_GetUserIdentifier(SC_Client_GetSession(client));
+        EXPECT_TRUE(lastMessage("/service/users/" + me + (buddies ? "/buddies/last_activities" : "/activities"), "GET")
+                        .is_object())
+            << buddies;
+    }
+}
+
 TEST_F(ActivitiesTest, EachFeedHasItsChannel) {
     feed("/service/activities", 3);
     ASSERT_EQ(SC_ActivitiesController_LoadCommunityActivities(activities), SC_OK);

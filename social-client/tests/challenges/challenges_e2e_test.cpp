@@ -173,6 +173,37 @@ TEST_F(ChallengesTest, RulesAreRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(completion.statuses.empty());
 }
 
+// The client makes a challenge of its session's player by the controller's rules, without making
+// it the session's current challenge or sending anything.
+TEST_F(ChallengesTest, TheClientMakesAChallengeByTheSameRules) {
+    scmodel::Ref<SC_Money> stake, tooMuch;
+    SC_Client_CreateMoney(client, stake.out(), 500);
+    SC_Client_CreateMoney(client, tooMuch.out(), 1001);
+    SC_Challenge* made = nullptr;
+    EXPECT_EQ(SC_Client_CreateChallenge(client, stake, nullptr, 0, 1, &made), SC_NOT_AUTHENTICATED);
+    loadOpen();
+    size_t sent = challengeMessages();
+    EXPECT_EQ(SC_Client_CreateChallenge(nullptr, stake, nullptr, 0, 1, &made), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Client_CreateChallenge(client, nullptr, nullptr, 0, 1, &made), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_Client_CreateChallenge(client, tooMuch, nullptr, 0, 1, &made), SC_BALANCE_TOO_LOW);
+    EXPECT_EQ(made, nullptr);
+    scmodel::Ref<SC_User> other;
+    SC_User_New(other.out());
+    SC_User_SetIdentifier(other, kOther.c_str());
+    ASSERT_EQ(SC_Client_CreateChallenge(client, stake, other, 2, 5, &made), SC_OK);
+    scmodel::Ref<SC_Challenge> challengeMade(made);
+    EXPECT_EQ(SC_Challenge_GetContender(made), me());
+    EXPECT_EQ(SC_Challenge_GetContestant(made), other.p);
+    EXPECT_EQ(SC_Challenge_GetStake(made), stake.p);
+    EXPECT_EQ(SC_Challenge_GetMode(made), 2);
+    EXPECT_EQ(SC_Challenge_GetLevel(made), 5);
+    EXPECT_TRUE(SC_Challenge_IsCreated(made));
+    EXPECT_EQ(SC_Session_GetChallenge(session), nullptr);
+    EXPECT_EQ(SC_Object_GetRetainCount(made), 1u); // the caller's
+    runFor(50);
+    EXPECT_EQ(challengeMessages(), sent);
+}
+
 // Balances are compared as numbers, never by wrapping subtraction or as unsigned values: with a
 // negative balance a zero stake is still covered and any other stake is not.
 TEST_F(ChallengesTest, ANegativeBalanceCoversOnlyAZeroStake) {

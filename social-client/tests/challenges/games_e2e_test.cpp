@@ -152,6 +152,17 @@ TEST_F(GamesTest, ANamedListAndAUsersGames) {
                              "GET").is_null());
 }
 
+// The player's game list as the first request of a fresh client names the player once signed in.
+TEST_F(GamesTest, TheFirstRequestNamesThePlayerOnceSignedIn) {
+    ASSERT_EQ(SC_Session_GetUserIdentifier(SC_Client_GetSession(client)), nullptr);
+    ASSERT_EQ(SC_GamesController_LoadUserGames(games, 0, nullptr, 0, 25, SC_FALSE), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    EXPECT_EQ(completion.statuses[0], SC_OK);
+    const char* me = SC_Session_GetUserIdentifier(SC_Client_GetSession(client));
+    ASSERT_NE(me, nullptr);
+    EXPECT_TRUE(lastMessage(std::string("/service/users/") + me + "/games", "GET").is_object());
+}
+
 TEST_F(GamesTest, ArgumentsAreCheckedBeforeAnythingIsSent) {
     struct Case {
         int32_t list, start, length;

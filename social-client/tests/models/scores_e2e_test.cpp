@@ -173,6 +173,23 @@ TEST_F(ScoresTest, RangeArgumentsAreChecked) {
     EXPECT_TRUE(emulator->requests().empty());
 }
 
+// The buddies' leaderboard as the first request of a fresh client: the player's buddyhood is
+// named once the session is open.
+TEST_F(ScoresTest, BuddiesViewAsTheFirstRequest) {
+    seedRows(3);
+    SC_User* me = SC_Session_GetUser(SC_Client_GetSession(client));
+    ASSERT_EQ(SC_User_GetIdentifier(me), nullptr);
+    ASSERT_EQ(SC_ScoresController_SetBuddyhoodOnly(scores, me), SC_OK);
+    ASSERT_EQ(SC_ScoresController_LoadRange(scores, 0, 10), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    std::string myId = SC_String_GetData(SC_User_GetIdentifier(me));
+    json sent = lastData("GET");
+    EXPECT_EQ(sent["user_id"], myId);
+    EXPECT_EQ(sent["search_list"]["definition"]["search"]["conditions"]["in_buddyhood"], myId);
+    EXPECT_EQ(logins(), std::vector<std::string>{}); // no buddies, no own score yet
+}
+
 TEST_F(ScoresTest, BuddiesViewUsesTheSearchDefinitionForGood) {
     seedRows(5, 1);
     // Sign in first so that the session player is known.

@@ -331,9 +331,14 @@ TEST_F(UsersTest, BadRepliesAndCancellation) {
 
 // ---- User search ---------------------------------------------------------------------------------
 
+#include "model_test_support.h"
+#include "sc_game.h"
 #include "sc_users_controller.h"
 
 namespace {
+
+using ruvu::service::Script;
+using scmodel::Ref;
 
 class UserSearchTest : public UsersTest {
 protected:
@@ -408,6 +413,60 @@ TEST_F(UserSearchTest, OverTheLimitOnlyTheNumberAndPagingMovesOn) {
     ASSERT_EQ(SC_UsersController_LoadPrevRange(search), SC_OK);
     ASSERT_TRUE(callbacks(5));
     EXPECT_FALSE(lastMessage("/service/users", "GET")["data"].contains("offset"));
+}
+
+// A user's buddies who play a game: the user's own channel with the game, the buddies the reply
+// carries as the found users.
+TEST_F(UserSearchTest, BuddiesPlayingTheGame) {
+    emulator->withState([&](ruvu::service::ServiceState& s) {
+        s.family("buddies")[myId()] = json::array({"s-bob", "s-anna"});
+        s.family("buddies")["s-anna"] = json::array({"s-anton"});
+    });
+    SC_Game* game = SC_Client_GetGame(client);
+    ASSERT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, me(), game), SC_OK);
+    size_t n = completion.statuses.size();
+    ASSERT_TRUE(callbacks(n + 1));
+    ASSERT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(found(), (std::vector<std::string>{"bob", "anna"}));
+    EXPECT_FALSE(SC_UsersController_IsOverLimit(search));
+    json sent = lastMessage("/service/users/" + myId() + "/games/" + kGameId + "/buddies", "GET")["data"];
+    EXPECT_EQ(sent["search_list"]["name"], "UserGameBuddiesSearch");
+    EXPECT_EQ(sent["limit"], 25);
+    EXPECT_FALSE(sent.contains("offset"));
+
+    // Another player's buddies; a player without any.
+    Ref<SC_User> anna;
+    ASSERT_EQ(SC_User_New(anna.out()), SC_OK);
+    SC_User_SetIdentifier(anna, "s-anna");
+    ASSERT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, anna, game), SC_OK);
+    ASSERT_TRUE(callbacks(n + 2));
+    EXPECT_EQ(found(), std::vector<std::string>{"anton"});
+    SC_User_SetIdentifier(anna, "s-bob");
+    ASSERT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, anna, game), SC_OK);
+    ASSERT_TRUE(callbacks(n + 3));
+    ASSERT_NE(SC_UsersController_GetUsers(search), nullptr);
+    EXPECT_EQ(found(), std::vector<std::string>{});
+
+    // Replies in another form fail and leave no list.
+    struct Case {
+        const char* what;
+        json data;
+    } cases[] = {{"a list", json::array()}, {"no member", json::object()}, {"another key", {{"users", 1}}}};
+    for (const Case& c : cases) {
+        Script script;
+        script.channel = ".*/games/.*/buddies";
+        json data = c.data;
+        script.edit = [data](json& reply) { reply[0]["data"] = data; };
+        emulator->addScript(script);
+        size_t before = completion.statuses.size();
+        ASSERT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, me(), game), SC_OK) << c.what;
+        ASSERT_TRUE(callbacks(before + 1)) << c.what;
+        EXPECT_EQ(completion.statuses.back(), SC_INVALID_RESPONSE) << c.what;
+        EXPECT_EQ(SC_UsersController_GetUsers(search), nullptr) << c.what;
+    }
+    EXPECT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, nullptr, game), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_RequestBuddiesPlayingGame(search, me(), nullptr), SC_INVALID_ARGUMENT);
+    EXPECT_EQ(SC_UsersController_RequestBuddiesPlayingGame(nullptr, me(), game), SC_INVALID_ARGUMENT);
 }
 
 TEST_F(UserSearchTest, ArgumentsAndBadReplies) {

@@ -9,7 +9,9 @@
 #include "sc_game.h"
 #include "sc_money.h"
 #include "sc_server.h"
+#include "sc_activity.h"
 #include "sc_session.h"
+#include "sc_social_credentials.h"
 #include "sc_user.h"
 #include "test_support.h"
 #include "event_loop.h"
@@ -955,6 +957,115 @@ TEST_F(ClientTest, TheProxyOfTheDesktopCarriesTheTransfers) {
         EXPECT_EQ(line.find("proxy@user"), std::string::npos) << line;
     }
     EXPECT_EQ(named, 1);
+}
+
+// The session reply is read into the one session user with the whole user table: every field
+// exactly, 32-bit edges, escaped and non-ASCII text, buddies and the last activity.
+TEST_F(ClientTest, TheSessionReplyFillsTheWholeSessionUser) {
+    const std::string awkward = "Zo\xC3\xAB \"the\" \\golfer\\ \xF0\x9F\x98\x80";
+    json user = {{"id", "u-full"}, {"state", "suspended"}, {"gender", "f"}, {"login", awkward},
+                 {"email", "zoe@example.org"}, {"date_of_birth", "1990-02-03"}, {"games_counter", 2147483647},
+                 {"buddies_counter", -2147483648LL}, {"global_achievements_counter", 0},
+                 {"last_active_at", "2026-12-18T10:00:00+00:00"}, {"device_id", "dev-from-reply"},
+                 {"nationality", "KE"}, {"skill", {{"value", -2147483648LL}, {"deviation", 1.5}}},
+                 {"balance", {{"amount", 2147483647}, {"currency", "DBB"}}},
+                 {"facebook", {{"uid", "fb-1"}}},
+                 {"buddies", json::array({{{"id", "b1"}, {"login", "bea"}}, {{"id", "b2"}, {"state", "active"}}})},
+                 {"last_activity", {{"message", "played \xE2\x9B\xB3"}, {"updated_at", "2026-12-18T09:00:00+00:00"}}},
+                 {"challenges_lost", 3}, {"challenges_won", -1}, {"winning_probability", 0.75},
+                 {"image", {{"source", "twitter"}, {"url", "https://127.0.0.1/i.png"}}}};
+    Script script;
+    script.channel = ".*/session";
+    script.edit = [&](json& reply) { reply[0]["data"]["user"] = user; };
+    emulator->addScript(script);
+    ASSERT_EQ(createClient(), SC_OK);
+    SC_Session* session = SC_Client_GetSession(client);
+    SC_User* me = SC_Session_GetUser(session);
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(SC_User_GetIdentifier(me), nullptr); // the same object is filled at sign-in
+    EchoController* c = controller();
+    EXPECT_EQ(SC_RequestController_GetUser(&c->base), me);
+    EXPECT_EQ(SC_RequestController_GetGame(&c->base), SC_Client_GetGame(client));
+    EXPECT_STREQ(SC_String_GetData(SC_Game_GetIdentifier(SC_Client_GetGame(client))), kGameId);
+    ASSERT_EQ(echo(c, "x"), SC_OK);
+    ASSERT_TRUE(callbacks(1));
+    ASSERT_EQ(completion.statuses[0], SC_OK);
+    ASSERT_EQ(SC_Session_GetUser(session), me);
+    auto text = [](SC_String* t) { return t ? std::string(SC_String_GetData(t)) : std::string("<null>"); };
+    EXPECT_EQ(text(SC_User_GetIdentifier(me)), "u-full");
+    EXPECT_EQ(SC_User_GetState(me), SC_USER_STATE_SUSPENDED);
+    EXPECT_EQ(SC_User_GetGender(me), SC_USER_GENDER_FEMALE);
+    EXPECT_EQ(text(SC_User_GetLogin(me)), awkward);
+    EXPECT_EQ(text(SC_User_GetEmail(me)), "zoe@example.org");
+    EXPECT_EQ(text(SC_User_GetDateOfBirth(me)), "1990-02-03");
+    EXPECT_EQ(SC_User_GetGamesCount(me), INT32_MAX);
+    EXPECT_EQ(SC_User_GetBuddiesCount(me), INT32_MIN);
+    EXPECT_EQ(SC_User_GetGlobalAchievementsCount(me), 0);
+    EXPECT_EQ(text(SC_User_GetLastActiveAt(me)), "2026-12-18T10:00:00+00:00");
+    EXPECT_EQ(text(SC_User_GetDeviceId(me)), "dev-from-reply");
+    EXPECT_EQ(text(SC_User_GetNationality(me)), "KE");
+    EXPECT_EQ(SC_User_GetSkillValue(me), INT32_MIN);
+    EXPECT_EQ(SC_Money_GetAmount(SC_Session_GetBalance(session)), INT32_MAX);
+    EXPECT_EQ(text(SC_Money_GetCurrency(SC_User_GetBalance(me))), "DBB");
+    ASSERT_NE(SC_User_GetSocialCredentials(me, 0), nullptr);
+    EXPECT_EQ(text(SC_SocialCredentials_GetUid(SC_User_GetSocialCredentials(me, 0))), "fb-1");
+    SC_UserList* buddies = SC_User_GetBuddyUsers(me);
+    ASSERT_NE(buddies, nullptr);
+    ASSERT_EQ(SC_UserList_GetUsersCount(buddies), 2u);
+    EXPECT_EQ(text(SC_User_GetLogin(SC_UserList_GetUser(buddies, 0))), "bea");
+    EXPECT_EQ(SC_User_GetState(SC_UserList_GetUser(buddies, 1)), SC_USER_STATE_ACTIVE);
+    ASSERT_NE(SC_User_GetLastActivity(me), nullptr);
+    EXPECT_EQ(text(SC_Activity_GetMessage(SC_User_GetLastActivity(me))), "played \xE2\x9B\xB3");
+    EXPECT_EQ(SC_UserDetails_GetChallengesLost(SC_User_GetDetail(me)), 3);
+    EXPECT_EQ(SC_UserDetails_GetChallengesWon(SC_User_GetDetail(me)), -1);
+    EXPECT_DOUBLE_EQ(SC_UserDetails_GetWinningProbability(SC_User_GetDetail(me)), 0.75);
+    EXPECT_EQ(SC_User_GetImageSource(me), SC_USER_IMAGE_SOURCE_TWITTER);
+    EXPECT_EQ(text(SC_User_GetImageUrl(me)), "https://127.0.0.1/i.png");
+    // The stakes follow the balance read.
+    SC_MoneyList* stakes = SC_Session_GetChallangeStakes(session);
+    ASSERT_NE(stakes, nullptr);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 0)), 1000);
+    EXPECT_EQ(SC_Money_GetAmount(SC_MoneyList_GetMoney(stakes, 5)), 100000);
+}
+
+// A session reply the user table refuses fails the sign-in with the reader's code, and the
+// operation waiting on it hears that code; deep buddies never crash the reader.
+TEST_F(ClientTest, SessionRepliesTheUserTableRefuses) {
+    auto nested = [](int levels) {
+        json user = {{"id", "u-deep"}};
+        for (int i = levels; i >= 1; --i) user = {{"id", "b" + std::to_string(i)}, {"buddies", json::array({user})}};
+        user["id"] = "u-top";
+        return user;
+    };
+    struct Case {
+        const char* what;
+        json user;
+        SC_Error_t status;
+    } cases[] = {
+        {"a state outside the table", {{"id", "u1"}, {"state", "frozen"}}, SC_INVALID_RESPONSE},
+        {"no identifier", {{"login", "who"}}, SC_INVALID_RESPONSE},
+        {"a number outside 32 bits", {{"id", "u1"}, {"games_counter", 2147483648LL}}, SC_INVALID_RESPONSE},
+        {"a text where a number goes", {{"id", "u1"}, {"games_counter", "3"}}, SC_INVALID_RESPONSE},
+        {"buddies nested past the reply's depth", nested(9), SC_INVALID_RESPONSE},
+        {"buddies nested as deep as a reply may go", nested(6), SC_OK},
+    };
+    for (const Case& k : cases) {
+        emulator->clearScripts();
+        Script script;
+        script.channel = ".*/session";
+        json user = k.user;
+        script.edit = [user](json& reply) { reply[0]["data"]["user"] = user; };
+        emulator->addScript(script);
+        completion.statuses.clear();
+        ASSERT_EQ(createClient(), SC_OK) << k.what;
+        ASSERT_EQ(echo(controller(), "x"), SC_OK) << k.what;
+        ASSERT_TRUE(callbacks(1)) << k.what;
+        EXPECT_EQ(completion.statuses[0], k.status) << k.what;
+        EXPECT_EQ(SC_Session_GetState(SC_Client_GetSession(client)),
+                  k.status == SC_OK ? SC_SESSION_AUTHENTICATED : SC_SESSION_FAILED)
+            << k.what;
+        releaseAll();
+    }
 }
 
 TEST(SessionStakesTest, TiersFollowTheBalance) {
