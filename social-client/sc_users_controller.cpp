@@ -306,6 +306,14 @@ SC_Error_t startSearch(SC_UsersController* c, SC_SearchSpec* spec, SC_User* budd
         SC_SearchSpec_Release(c->lastSpec);
         c->lastSpec = spec;
     }
+    if (rc == SC_OK && (c->lastBuddiesOf != buddiesOf || c->lastGame != game)) { // paging repeats this search
+        SC_User_Retain(buddiesOf);
+        SC_User_Release(c->lastBuddiesOf);
+        c->lastBuddiesOf = buddiesOf;
+        SC_Game_Retain(game);
+        SC_Game_Release(c->lastGame);
+        c->lastGame = game;
+    }
     return rc;
 }
 
@@ -344,6 +352,8 @@ SC_Error_t search(SC_UsersController* c, const char* listName, SC_User* referenc
 static void SC_UsersController_Destroy(SC_UsersController* self) {
     dropResults(self);
     SC_SearchSpec_Release(self->lastSpec);
+    SC_User_Release(self->lastBuddiesOf);
+    SC_Game_Release(self->lastGame);
     SC_RequestController_ImplDestroy(&self->base);
 }
 static int SC_UsersController_Describe(SC_UsersController* self, char* buffer, size_t size) {
@@ -376,6 +386,10 @@ SC_Error_t SC_UsersController_Cancel(SC_UsersController* c) {
     dropResults(c);
     SC_SearchSpec_Release(c->lastSpec);
     c->lastSpec = nullptr;
+    SC_User_Release(c->lastBuddiesOf);
+    c->lastBuddiesOf = nullptr;
+    SC_Game_Release(c->lastGame);
+    c->lastGame = nullptr;
     return SC_OK;
 }
 
@@ -448,7 +462,7 @@ SC_Error_t SC_UsersController_LoadNextRange(SC_UsersController* c) {
     if (offset > INT32_MAX - page) return SC_OUT_OF_RANGE;
     SC_SearchSpec_SetOffset(c->lastSpec, offset + page);
     SC_SearchSpec* spec = SC_SearchSpec_Retain(c->lastSpec);
-    SC_Error_t rc = startSearch(c, spec);
+    SC_Error_t rc = startSearch(c, spec, c->lastBuddiesOf, c->lastGame);
     SC_SearchSpec_Release(spec);
     return rc;
 }
@@ -459,7 +473,7 @@ SC_Error_t SC_UsersController_LoadPrevRange(SC_UsersController* c) {
     int32_t page = pageOf(c);
     SC_SearchSpec_SetOffset(c->lastSpec, offset > page ? offset - page : 0);
     SC_SearchSpec* spec = SC_SearchSpec_Retain(c->lastSpec);
-    SC_Error_t rc = startSearch(c, spec);
+    SC_Error_t rc = startSearch(c, spec, c->lastBuddiesOf, c->lastGame);
     SC_SearchSpec_Release(spec);
     return rc;
 }

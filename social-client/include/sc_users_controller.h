@@ -19,6 +19,8 @@ typedef struct SC_UsersController {
     uint8_t searchesGlobal;   // 1; 0 restricts searches to this game
     int32_t loginOperator;    // 1 exact match, any other value prefix match
     SC_SearchSpec* lastSpec;
+    SC_User* lastBuddiesOf; // the last search was of this user's buddies playing lastGame (retained)
+    SC_Game* lastGame;
 } SC_UsersController;
 SC_DECLARE_TYPE(UsersController);
 

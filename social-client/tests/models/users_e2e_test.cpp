@@ -434,6 +434,13 @@ TEST_F(UserSearchTest, BuddiesPlayingTheGame) {
     EXPECT_EQ(sent["limit"], 25);
     EXPECT_FALSE(sent.contains("offset"));
 
+    // Paging repeats the same search one page on.
+    ASSERT_EQ(SC_UsersController_LoadNextRange(search), SC_OK);
+    ASSERT_TRUE(callbacks(n + 2));
+    EXPECT_EQ(completion.statuses.back(), SC_OK);
+    EXPECT_EQ(lastMessage("/service/users/" + myId() + "/games/" + kGameId + "/buddies", "GET")["data"]["offset"], 25);
+    n += 1;
+
     // Another player's buddies; a player without any.
     Ref<SC_User> anna;
     ASSERT_EQ(SC_User_New(anna.out()), SC_OK);
