@@ -244,14 +244,20 @@ TEST_F(LevelLoad, ClearingTheGameLayerDropsTheTerrain) {
     CCDirector::sharedDirector()->runWithScene(GameScene::node());
     cocos2d::testing::stepFrame(0);
     ASSERT_EQ(state->getBoundaryList()->count(), 1u);
+    ASSERT_GT(bodyCount(), 0);
+    // Held here so that the old layer stays a distinct object to compare with.
     GameLayer* old = state->getLayer();
+    old->retain();
     // The menus come up: the hole's scene goes, then the menu clears the game layer.
     CCDirector::sharedDirector()->replaceScene(CCScene::node());
     cocos2d::testing::stepFrame(0);
     state->clearGameLayer();
-    EXPECT_NE(state->getLayer(), old);
+    EXPECT_NE(state->getLayer(), old) << "a fresh layer for the menus";
+    EXPECT_FALSE(old->getIsRunning());
+    old->release();
     EXPECT_EQ(state->getLayer()->getChildrenCount(), 0u);
     EXPECT_EQ(state->getBoundaryList()->count(), 0u);
+    EXPECT_EQ(state->getWorld(), nullptr) << "the old hole's bodies go with its world";
     // Nothing is left pointing into the old layer; a stray tick or aim release is harmless.
     EXPECT_EQ(state->getBikeSprite(), nullptr);
     EXPECT_EQ(state->getManSprite(), nullptr);
