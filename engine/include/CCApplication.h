@@ -3,9 +3,13 @@
 // run(): starts the platform services, calls initInstance() and applicationDidFinishLaunching();
 // when either returns false it logs and returns 1 without entering the loop. Otherwise it loops
 // until the director ends (the last scene popped or the window closed): each pass takes platform
-// events (1 ms wait) for the view's event handler, then the view's own input, and runs a frame
-// when more than 16 ms have passed (at most every 250 ms while the director is paused). The
-// frame's dt is real time, at most 0.1 s, and 0 for the first frame after resume. Returns 0.
+// events (1 ms wait) for the view's event handler, then the view's own input, and then frames:
+// the loop is paced to the director's animation interval whatever the display's refresh rate.
+// Real time piles up (at most 0.1 s a pass); each whole interval of it is a step with dt equal to
+// the interval, and when more than one step is due the extra ones run without drawing (a vsynced
+// present on a 50 Hz screen). The first frame, and the first one after resume, come at once with
+// dt 0. While the director is paused nothing ticks and a frame is drawn at most every 250 ms.
+// Returns 0.
 #pragma once
 
 #include <functional>
@@ -36,6 +40,7 @@ public:
 protected:
     double m_dLastFrame;
     bool m_bHaveLastFrame;
+    double m_dBacklog;  // real time not yet stepped, in seconds
 };
 
 }  // namespace cocos2d

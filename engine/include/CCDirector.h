@@ -109,6 +109,10 @@ public:
     // ---- the frame
     // One frame with this dt (the loop and the test driver call it).
     void drawScene(ccTime dt);
+    // One step of a frame that is not drawn: the pending scene change, the scheduler pass with
+    // this dt and the autorelease pool, with no drawing and no present. The loop runs these when
+    // the screen shows fewer frames than the animation interval asks for.
+    void stepWithoutDrawing(ccTime dt);
     // Real-time dt for the frame starting now: seconds since the last frame, at most 0.1 s, and
     // 0 for the first frame and the first one after resume.
     ccTime calculateDeltaTime(double nowSeconds);

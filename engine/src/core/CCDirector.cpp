@@ -213,6 +213,8 @@ void CCDirector::applyPendingSceneChange() {
     if (top && top != old) {
         CCTransitionScene* transition = dynamic_cast<CCTransitionScene*>(top);
         if (transition && transition->isFinished()) transition = nullptr;
+        // No touch lives through a fade: the touches in progress are cancelled as it starts.
+        if (transition && m_pOpenGLView) m_pOpenGLView->cancelTouchesInProgress();
         if (old) {
             if (transition) {
                 // The old scene keeps running as the transition's out-scene until its end.
@@ -305,6 +307,15 @@ ccTime CCDirector::calculateDeltaTime(double nowSeconds) {
     m_dLastTime = nowSeconds;
     m_bHaveLastTime = true;
     return dt;
+}
+
+void CCDirector::stepWithoutDrawing(ccTime dt) {
+    if (m_bEnded) return;
+    retain();
+    applyPendingSceneChange();
+    if (!m_bEnded && !m_bPaused) CCScheduler::sharedScheduler()->tick(dt);
+    CCPoolManager::sharedPoolManager()->pop();
+    release();
 }
 
 void CCDirector::drawScene(ccTime dt) {

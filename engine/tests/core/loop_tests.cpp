@@ -1,6 +1,8 @@
 #include "core_test_support.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -286,7 +288,7 @@ TEST_F(LoopTest, ClosingTheWindowEndsTheRun) {
     EXPECT_TRUE(CCDirector::sharedDirector()->hasEnded());
 }
 
-TEST_F(LoopTest, APassRunsAFrameAfterSixteenMillisecondsOrAQuarterSecondWhenPaused) {
+TEST_F(LoopTest, APassStepsWholeAnimationIntervalsOrDrawsEveryQuarterSecondWhenPaused) {
     double now = 100.0;
     CCApplication::setClock([&now] { return now; });
     TestApp app;
@@ -299,37 +301,117 @@ TEST_F(LoopTest, APassRunsAFrameAfterSixteenMillisecondsOrAQuarterSecondWhenPaus
     scene->addChild(stepper);
     stepper->release();
     stepper->scheduleUpdate();
-    CCDirector::sharedDirector()->runWithScene(scene);
     CCDirector* director = CCDirector::sharedDirector();
+    director->setAnimationInterval(1.0 / 60);
+    director->runWithScene(scene);
     struct Pass {
         double at;
         unsigned long frames;  // frames drawn so far
+        size_t steps;          // scheduler passes so far
     };
-    const Pass running[] = {{100.0, 1}, {100.010, 1}, {100.0155, 1}, {100.017, 2}, {100.030, 2}, {100.040, 3}, {100.5, 4}};
+    // 100.5: a stall of 0.46 s counts as 0.1 s, six steps of which only the last is drawn.
+    const Pass running[] = {{100.0, 1, 1},   {100.010, 1, 1}, {100.0155, 1, 1}, {100.017, 2, 2},
+                            {100.030, 2, 2}, {100.040, 3, 3}, {100.5, 4, 9},    {100.51, 4, 9}};
     for (const Pass& p : running) {
         now = p.at;
         EXPECT_TRUE(app.runOnePass(0));
         EXPECT_EQ(director->getFrameCount(), p.frames) << "at " << p.at;
+        EXPECT_EQ(stepper->dts.size(), p.steps) << "at " << p.at;
     }
-    // dt: 0 for the first frame, then real time, capped at 0.1 s.
-    ASSERT_EQ(stepper->dts.size(), 4u);
+    // dt: 0 for the first frame, then always the animation interval.
+    ASSERT_EQ(stepper->dts.size(), 9u);
     EXPECT_FLOAT_EQ(stepper->dts[0], 0.0f);
-    EXPECT_NEAR(stepper->dts[1], 0.017f, 1e-4);
-    EXPECT_NEAR(stepper->dts[2], 0.023f, 1e-4);
-    EXPECT_FLOAT_EQ(stepper->dts[3], 0.1f);
+    for (size_t i = 1; i < stepper->dts.size(); ++i) EXPECT_FLOAT_EQ(stepper->dts[i], 1.0f / 60) << i;
 
     director->pause();
-    const Pass paused[] = {{100.6, 4}, {100.75, 4}, {100.751, 5}, {100.9, 5}, {101.002, 6}};
+    const Pass paused[] = {{100.6, 4, 9}, {100.75, 4, 9}, {100.751, 5, 9}, {100.9, 5, 9}, {101.002, 6, 9}};
     for (const Pass& p : paused) {
         now = p.at;
         app.runOnePass(0);
         EXPECT_EQ(director->getFrameCount(), p.frames) << "paused, at " << p.at;
     }
-    EXPECT_EQ(stepper->dts.size(), 4u) << "no updates while paused";
+    EXPECT_EQ(stepper->dts.size(), 9u) << "no updates while paused";
     director->resume();
     now = 101.05;
     app.runOnePass(0);
-    ASSERT_EQ(stepper->dts.size(), 5u);
-    EXPECT_FLOAT_EQ(stepper->dts[4], 0.0f) << "the first frame after resume has dt 0";
+    ASSERT_EQ(stepper->dts.size(), 10u);
+    EXPECT_FLOAT_EQ(stepper->dts[9], 0.0f) << "the first frame after resume has dt 0";
+    now = 101.06;
+    app.runOnePass(0);
+    EXPECT_EQ(stepper->dts.size(), 10u) << "the paused time is not made up";
+    CCApplication::setClock(nullptr);
+}
+
+namespace {
+
+// A screen with a vsynced present: showing a frame waits for the next refresh of the display.
+class VsyncBackend : public CCWindowBackend {
+public:
+    VsyncBackend(double* clock, double refreshHz) : m_clock(clock), m_period(1.0 / refreshHz) {}
+    bool create(int, int) override { return true; }
+    CCRenderer* renderer() override { return &m_renderer; }
+    void pollInput(CCEGLView*) override {}
+    void present() override {
+        const double next = (std::floor(*m_clock / m_period + 1e-9) + 1) * m_period;
+        *m_clock = next;
+        ++presents;
+    }
+    unsigned long presents = 0;
+
+private:
+    double* m_clock;
+    double m_period;
+    CCNullRenderer m_renderer;
+};
+
+}  // namespace
+
+TEST_F(LoopTest, TimersAndActionsKeepTheirRealTimeRateOnAnyRefreshRate) {
+    struct Ticker : CCNode {
+        int fires = 0;
+        void tick(ccTime) { ++fires; }
+    };
+    for (double hz : {60.0, 50.0, 61.7, 75.0, 120.0, 144.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << hz << " Hz");
+        double now = 0;
+        CCApplication::setClock([&now] { return now; });
+        VsyncBackend* backend = nullptr;
+        CCEGLView::setBackendFactory([&]() -> CCWindowBackend* { return backend = new VsyncBackend(&now, hz); });
+        CCEGLView::purgeSharedOpenGLView();
+        CCEGLView* view = new CCEGLView();
+        ASSERT_TRUE(view->Create(1024, 600));
+        CCEGLView::setBackendFactory(nullptr);
+        TestApp app;
+        CCDirector* director = CCDirector::sharedDirector();
+        director->setAnimationInterval(0.01666666753590107);
+
+        CCScene* scene = CCScene::node();
+        Ticker* ticker = new Ticker();
+        scene->addChild(ticker);
+        ticker->release();
+        ticker->schedule(schedule_selector(Ticker::tick), 1.0f / 60);
+        ticker->runAction(CCMoveTo::actionWithDuration(1.0f, ccp(600, 0)));
+        if (director->getRunningScene()) director->replaceScene(scene);
+        else director->runWithScene(scene);
+
+        // Each pass takes about a millisecond of waiting for events; a present waits for vsync.
+        const double start = now;
+        double movedAt = -1;
+        while (now - start < 2.0) {
+            app.runOnePass(0);
+            now += 0.001;
+            if (movedAt < 0 && ticker->getPosition().x >= 600 - 1e-3) movedAt = now - start;
+        }
+        const double elapsed = now - start;
+        // 60 fires a second, give or take a frame at either end.
+        EXPECT_NEAR(ticker->fires / elapsed, 60.0, 1.5) << ticker->fires << " fires in " << elapsed << " s";
+        // The one-second glide ends one second later, within a step and a refresh.
+        EXPECT_GE(movedAt, 1.0 - 1.0 / 60);
+        EXPECT_LE(movedAt, 1.0 + 1.0 / 60 + 1.0 / hz + 0.002);
+        // Never more frames on screen than the display shows, nor more than 60 a second.
+        ASSERT_NE(backend, nullptr);
+        EXPECT_LE(backend->presents, static_cast<unsigned long>(std::min(hz, 60.0) * elapsed) + 2);
+        EXPECT_GE(backend->presents, static_cast<unsigned long>(std::min(hz, 60.0) * elapsed * 0.9));
+    }
     CCApplication::setClock(nullptr);
 }
