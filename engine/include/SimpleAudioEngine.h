@@ -31,6 +31,9 @@ public:
     virtual unsigned int playEffect(const std::string& path, const std::string& resolved, bool loop) = 0;
     virtual void stopEffect(unsigned int id) = 0;
     virtual void unloadEffect(const std::string& path, const std::string& resolved) = 0;
+    // Inspection: effect ids still known to stopEffect, and the mixing channels in use.
+    virtual size_t effectsInTable() const { return 0; }
+    virtual int channelCount() const { return 0; }
 };
 
 // Plays nothing (no audio device).

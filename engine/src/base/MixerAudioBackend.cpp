@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "CCLog.h"
 #include "SimpleAudioEngine.h"
 
@@ -65,22 +67,26 @@ public:
     unsigned int playEffect(const std::string&, const std::string& resolved, bool loop) override {
         Mix_Chunk* c = chunk(resolved);
         if (!c) return 0;
-        int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        dropFinishedEffects();
+        const int channel = channelForNewEffect();
         if (channel < 0) {
-            // All channels busy: add some and try once more.
-            Mix_AllocateChannels(Mix_AllocateChannels(-1) + 8);
-            channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+            CCLog("SimpleAudioEngine: no channel to play effect %s", resolved.c_str());
+            return 0;
         }
-        if (channel < 0) {
+        // The volume is set before the channel starts, so not even the first samples play louder.
+        Mix_Volume(channel, mixerVolume(m_effectsVolume));
+        if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
             CCLog("SimpleAudioEngine: cannot play effect %s: %s", resolved.c_str(), Mix_GetError());
             return 0;
         }
-        Mix_Volume(channel, mixerVolume(m_effectsVolume));
         unsigned int id = ++m_nextId;
         m_channels[id] = channel;
         m_channelOwner[channel] = id;
         return id;
     }
+
+    size_t effectsInTable() const override { return m_channels.size(); }
+    int channelCount() const override { return Mix_AllocateChannels(-1); }
 
     void stopEffect(unsigned int id) override {
         auto it = m_channels.find(id);
@@ -105,6 +111,45 @@ public:
     }
 
 private:
+    // Ids of effects that have played out (or whose channel went to a later effect) leave the table.
+    void dropFinishedEffects() {
+        for (auto it = m_channels.begin(); it != m_channels.end();) {
+            const int channel = it->second;
+            auto owner = m_channelOwner.find(channel);
+            const bool ours = owner != m_channelOwner.end() && owner->second == it->first;
+            if (ours && Mix_Playing(channel)) {
+                ++it;
+                continue;
+            }
+            if (ours) m_channelOwner.erase(owner);
+            it = m_channels.erase(it);
+        }
+    }
+
+    // A free channel; when all are busy, a few more up to kMaxChannels; then the channel of the
+    // oldest effect still playing, which gives way.
+    int channelForNewEffect() {
+        int count = Mix_AllocateChannels(-1);
+        for (int ch = 0; ch < count; ++ch) {
+            if (!Mix_Playing(ch)) return ch;
+        }
+        if (count < kMaxChannels) {
+            const int grown = std::min(count + 8, kMaxChannels);
+            Mix_AllocateChannels(grown);
+            if (Mix_AllocateChannels(-1) > count) return count;
+        }
+        if (m_channels.empty()) return count > 0 ? 0 : -1;
+        // Ids only grow: the smallest id still in the table is the oldest effect.
+        auto oldest = m_channels.begin();
+        const int channel = oldest->second;
+        Mix_HaltChannel(channel);
+        m_channelOwner.erase(channel);
+        m_channels.erase(oldest);
+        return channel;
+    }
+
+    static constexpr int kMaxChannels = 32;
+
     Mix_Chunk* chunk(const std::string& resolved) {
         auto it = m_chunks.find(resolved);
         if (it != m_chunks.end()) return it->second;

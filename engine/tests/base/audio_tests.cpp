@@ -1,6 +1,11 @@
 // Audio engine: path resolution, the recording backend, missing files, the mixer backend.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,6 +52,50 @@ std::string wavBytes() {
     u32(samples * 2);
     w.append(samples * 2, '\0');
     return w;
+}
+
+// A loud 16-bit mono square wave of `samples` samples at 44.1 kHz.
+std::string toneBytes(uint32_t samples) {
+    std::string w = wavBytes();
+    const uint32_t rate = 44100;
+    w.resize(44);
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) w[at + i] = static_cast<char>(v >> (8 * i)); };
+    put32(4, 36 + samples * 2);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put32(40, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const int16_t v = (i / 50) % 2 ? 20000 : -20000;
+        w.push_back(static_cast<char>(v & 0xff));
+        w.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+    return w;
+}
+
+// The mixer on SDL's dummy device, whose thread mixes in real time.
+bool startMixerOnDummyDevice() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SimpleAudioEngine::resetForTests();
+    return dynamic_cast<SilentAudioBackend*>(SimpleAudioEngine::sharedEngine()->backend()) == nullptr &&
+           dynamic_cast<RecordingAudioBackend*>(SimpleAudioEngine::sharedEngine()->backend()) == nullptr;
+}
+
+template <typename Predicate>
+bool waitFor(Predicate done, int maxMs) {
+    for (int waited = 0; waited < maxMs; waited += 10) {
+        if (done()) return true;
+        SDL_Delay(10);
+    }
+    return done();
+}
+
+std::atomic<int> g_peak{0};
+
+void recordPeak(void*, Uint8* stream, int len) {
+    const int16_t* samples = reinterpret_cast<const int16_t*>(stream);
+    int peak = g_peak.load();
+    for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    g_peak.store(peak);
 }
 
 }  // namespace
@@ -151,5 +200,50 @@ TEST_F(EngineAudioTest, MixerBackendPlaysAndSkipsBadFiles) {
         EXPECT_TRUE(log.contains("missing.ogg"));
         EXPECT_TRUE(log.contains("missing-song.ogg"));
     }
+    SimpleAudioEngine::end();
+}
+
+TEST_F(EngineAudioTest, MixerChannelsAreBoundedAndTheOldestEffectGivesWay) {
+    ASSERT_TRUE(startMixerOnDummyDevice());
+    dir.write("long.wav", toneBytes(44100));
+    dir.write("short.wav", wavBytes());
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 60; ++i) ids.push_back(audio()->playEffect("long.wav", true));
+    AudioBackend* mixer = audio()->backend();
+    for (unsigned int id : ids) EXPECT_NE(id, 0u) << "every effect gets a channel";
+    EXPECT_LE(mixer->channelCount(), 32);
+    EXPECT_GE(mixer->channelCount(), 16);
+    EXPECT_EQ(mixer->effectsInTable(), static_cast<size_t>(mixer->channelCount()));
+    const int playing = Mix_Playing(-1);
+    EXPECT_EQ(playing, mixer->channelCount());
+    // The first effects gave way: stopping them stops none of the newer ones.
+    for (int i = 0; i < 10; ++i) audio()->stopEffect(ids[i]);
+    EXPECT_EQ(Mix_Playing(-1), playing);
+    for (unsigned int id : ids) audio()->stopEffect(id);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(mixer->effectsInTable(), 0u);
+
+    // Effects that played out leave the table of ids.
+    for (int i = 0; i < 5; ++i) audio()->playEffect("short.wav");
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }, 3000));
+    audio()->playEffect("short.wav");
+    EXPECT_EQ(mixer->effectsInTable(), 1u);
+    SimpleAudioEngine::end();
+}
+
+TEST_F(EngineAudioTest, WithEffectsOffNothingIsHeardEvenOnNewChannels) {
+    ASSERT_TRUE(startMixerOnDummyDevice());
+    dir.write("tone.wav", toneBytes(22050));
+    g_peak = 0;
+    Mix_SetPostMix(recordPeak, nullptr);
+    audio()->setEffectsVolume(0.0f);
+    for (int i = 0; i < 40; ++i) audio()->playEffect("tone.wav");  // more than the first channels
+    SDL_Delay(250);
+    EXPECT_EQ(g_peak.load(), 0) << "an effect started at full volume before its volume was set";
+    // The probe hears an effect at a volume.
+    audio()->setEffectsVolume(1.0f);
+    audio()->playEffect("tone.wav");
+    EXPECT_TRUE(waitFor([] { return g_peak.load() > 1000; }, 2000));
+    Mix_SetPostMix(nullptr, nullptr);
     SimpleAudioEngine::end();
 }
