@@ -118,6 +118,9 @@ public:
     bool handleKey(ccKey key);
     // Touches currently down, by id.
     CCTouch* touchForId(int id) const;
+    // Cancels every touch in progress (a scene transition starts); their later moves and ends
+    // are ignored.
+    void cancelTouchesInProgress();
 
     // ---- platform events
     // A window event that the game's handler did not consume.

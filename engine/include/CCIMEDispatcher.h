@@ -1,6 +1,9 @@
 // Text input: the IME dispatcher routes inserted text and delete-backward to the one attached
-// delegate (the text field). "\n" is never inserted: it ends input (the attached delegate is
-// detached and the keyboard goes down); text before it in the same insert is inserted first.
+// delegate (the text field). "\n" is Return: the attached delegate's insertReturn() gets it (by
+// default input ends through detachWithIME, which the delegate may refuse; a text field first
+// offers it to its own delegate). Text before and after a Return in one insert goes, in order, to
+// whichever delegate is attached at that point. Nothing is dispatched while a scene transition
+// runs, as with keys.
 #pragma once
 
 #include <vector>
@@ -29,6 +32,8 @@ protected:
     // text is not NUL-terminated; len is its byte length.
     virtual void insertText(const char* text, int len) {}
     virtual void deleteBackward() {}
+    // Return was pressed: input ends unless refused.
+    virtual void insertReturn() { detachWithIME(); }
     virtual const char* getContentText() { return ""; }
 };
 

@@ -2,8 +2,10 @@
 //
 // getString() is the entered text, never the placeholder; an empty field shows the placeholder in
 // the placeholder colour. The delegate may refuse each step by returning true; len is a byte length
-// while getCharCount() counts UTF-8 characters. "\n" never reaches the text: the dispatcher ends
-// input with it (the field detaches, the keyboard goes down).
+// while getCharCount() counts UTF-8 characters. "\n" never reaches the text: it is Return, which
+// the delegate gets as onTextFieldInsertText(field, "\n", 1); unless that refuses it, input ends
+// through detachWithIME (the delegate's onTextFieldDetachWithIME may still keep it). Text after a
+// Return in one insert goes on to the field while it keeps the keyboard.
 #pragma once
 
 #include "CCIMEDispatcher.h"
@@ -57,9 +59,11 @@ protected:
     bool canDetachWithIME() override;
     void insertText(const char* text, int len) override;
     void deleteBackward() override;
+    void insertReturn() override;
     const char* getContentText() override { return m_pInputText.c_str(); }
 
 private:
+    void insertLine(const std::string& text);  // text without line breaks
     std::string m_pInputText;
     std::string m_pPlaceHolder;
     ccColor3B m_ColorSpaceHolder;

@@ -9,8 +9,11 @@
 //  3. Standard delegates then get the set of touches left (in the same priority order), and
 //     nothing when it is empty.
 //  4. Registrations and removals made during a dispatch take effect after the current event; a
-//     removed delegate gets nothing more, also not later in the same event.
-//  5. Nothing is dispatched while a scene transition runs (or is about to start).
+//     removed delegate gets nothing more, also not later in the same event, except a cancel for
+//     each touch it had claimed (after the event, or at once outside one); those touches then go
+//     to nobody else until they end. A delegate being destroyed is never called.
+//  5. Nothing is dispatched while a scene transition runs (or is about to start); the view cancels
+//     the touches in progress when one starts, and a touch that begins meanwhile goes to nobody.
 // The dispatcher does not own its delegates; a delegate that is a CCObject is retained while it
 // is called.
 #pragma once
@@ -68,7 +71,11 @@ public:
     bool isRegistered(CCTouchDelegate* delegate) const;
     bool isDispatching() const { return m_nDispatchDepth > 0; }
 
-    // Called by ~CCTouchDelegate.
+    // Cancels these touches now, also while a transition blocks dispatch (the view cancels the
+    // touches in progress when a fade starts).
+    void cancelTouches(CCSet* touches);
+
+    // Called by ~CCTouchDelegate: drops the delegate without calling it again.
     void forgetDelegate(CCTouchDelegate* delegate);
     // The view calls this when a touch object ends (claims on it are dropped).
     void forgetTouch(CCTouch* touch);
@@ -89,6 +96,9 @@ private:
     void insertHandler(std::vector<Handler*>& list, Handler* handler);
     void applyPending();
     bool blockedByTransition() const;
+    void dispatch(CCSet* touches, CCEvent* event, unsigned int index);
+    void markDead(CCTouchDelegate* delegate, bool cancelClaims);
+    void deliverCancels();
 
     std::vector<Handler*> m_targeted;
     std::vector<Handler*> m_standard;
@@ -97,6 +107,16 @@ private:
         bool targeted;
     };
     std::vector<Pending> m_pending;
+    // Touches that go to nobody until they end: their claimant was removed, or they began while
+    // dispatch was blocked.
+    std::vector<CCTouch*> m_orphans;
+    // Cancels owed to removed delegates for the touches they had claimed (delivered after the
+    // current event, or at once outside one).
+    struct Cancel {
+        CCTouchDelegate* delegate;
+        CCTouch* touch;
+    };
+    std::vector<Cancel> m_cancels;
     bool m_bDispatchEvents;
     int m_nDispatchDepth;
 };

@@ -206,10 +206,18 @@ void CCEGLView::handleTouches(ccTouchPhase phase, int num, const int ids[], cons
         auto it = m_touches.find(ids[i]);
         if (phase == kCCTouchPhaseBegan) {
             if (it != m_touches.end()) {
-                // A new touch with the id of one that never ended: the old one is forgotten.
-                CCTouchDispatcher::sharedDispatcher()->forgetTouch(it->second);
-                it->second->release();
+                // A new touch with the id of one that never ended (its end was lost): the old one
+                // is cancelled first, so whoever holds it lets go.
+                CCTouch* old = it->second;
                 m_touches.erase(it);
+                CCSet* cancelled = new CCSet();
+                cancelled->addObject(old);
+                CCEvent* event = new CCEvent();
+                CCTouchDispatcher::sharedDispatcher()->touches(cancelled, event, CCTOUCHCANCELLED);
+                event->release();
+                cancelled->release();
+                CCTouchDispatcher::sharedDispatcher()->forgetTouch(old);
+                old->release();
             }
             CCTouch* touch = new CCTouch(ids[i], xs[i], ys[i]);
             m_touches[ids[i]] = touch;
@@ -235,6 +243,20 @@ void CCEGLView::handleTouches(ccTouchPhase phase, int num, const int ids[], cons
         touch->release();
     }
     set->release();
+}
+
+void CCEGLView::cancelTouchesInProgress() {
+    if (m_touches.empty()) return;
+    std::map<int, CCTouch*> touches;
+    touches.swap(m_touches);
+    CCSet* set = new CCSet();
+    for (auto& entry : touches) set->addObject(entry.second);
+    CCTouchDispatcher::sharedDispatcher()->cancelTouches(set);
+    set->release();
+    for (auto& entry : touches) {
+        CCTouchDispatcher::sharedDispatcher()->forgetTouch(entry.second);
+        entry.second->release();
+    }
 }
 
 bool CCEGLView::handleKey(ccKey key) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCKeepAlive.h"
 #include "CCLog.h"
@@ -88,26 +89,34 @@ bool CCIMEDispatcher::detachDelegateWithIME(CCIMEDelegate* delegate) {
     return true;
 }
 
+static bool inputHeld() {
+    CCDirector* director = CCDirector::existingDirector();
+    return director && director->isTransitionRunning();
+}
+
 void CCIMEDispatcher::dispatchInsertText(const char* text, int len) {
-    if (!text) return;
-    size_t length = len < 0 ? std::strlen(text) : static_cast<size_t>(len);
-    const char* newline = static_cast<const char*>(std::memchr(text, '\n', length));
-    size_t before = newline ? static_cast<size_t>(newline - text) : length;
-    if (before > 0 && m_pAttached) {
-        CCKeepAlive keep(m_pAttached);
-        m_pAttached->insertText(text, static_cast<int>(before));
-    }
-    if (newline && m_pAttached) {
-        // Return ends input: the field lets go of the keyboard; the text is not inserted.
-        CCIMEDelegate* delegate = m_pAttached;
-        CCKeepAlive keep(delegate);
-        m_pAttached = nullptr;
-        setKeyboard(false);
-        delegate->didDetachWithIME();
+    if (!text || inputHeld()) return;
+    const size_t length = len < 0 ? std::strlen(text) : static_cast<size_t>(len);
+    size_t start = 0;
+    while (start <= length) {
+        const char* newline = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+        const size_t end = newline ? static_cast<size_t>(newline - text) : length;
+        if (end > start && m_pAttached) {
+            CCKeepAlive keep(m_pAttached);
+            m_pAttached->insertText(text + start, static_cast<int>(end - start));
+        }
+        if (!newline) break;
+        if (m_pAttached) {
+            CCIMEDelegate* delegate = m_pAttached;
+            CCKeepAlive keep(delegate);
+            delegate->insertReturn();
+        }
+        start = end + 1;
     }
 }
 
 void CCIMEDispatcher::dispatchDeleteBackward() {
+    if (inputHeld()) return;
     if (m_pAttached) {
         CCKeepAlive keep(m_pAttached);
         m_pAttached->deleteBackward();

@@ -10,6 +10,12 @@ namespace cocos2d {
 
 static CCTouchDispatcher* s_sharedDispatcher = nullptr;
 
+namespace {
+bool contains(const std::vector<CCTouch*>& list, CCTouch* touch) {
+    return std::find(list.begin(), list.end(), touch) != list.end();
+}
+}  // namespace
+
 CCTouchDelegate::~CCTouchDelegate() {
     if (CCTouchDispatcher* dispatcher = CCTouchDispatcher::existingDispatcher()) dispatcher->forgetDelegate(this);
 }
@@ -73,23 +79,66 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* delegate, int prior
 
 void CCTouchDispatcher::removeDelegate(CCTouchDelegate* delegate) {
     if (!delegate) return;
-    forgetDelegate(delegate);
+    markDead(delegate, true);
+    if (m_nDispatchDepth == 0) {
+        applyPending();
+        deliverCancels();
+    }
 }
 
 void CCTouchDispatcher::forgetDelegate(CCTouchDelegate* delegate) {
-    for (Handler* h : m_targeted) {
-        if (h->delegate == delegate) h->dead = true;
-    }
-    for (Handler* h : m_standard) {
-        if (h->delegate == delegate) h->dead = true;
-    }
-    for (Pending& p : m_pending) {
-        if (p.handler->delegate == delegate) p.handler->dead = true;
-    }
+    // The delegate is going away: nothing may be called on it any more.
+    markDead(delegate, false);
+    m_cancels.erase(std::remove_if(m_cancels.begin(), m_cancels.end(),
+                                   [delegate](const Cancel& c) { return c.delegate == delegate; }),
+                    m_cancels.end());
     if (m_nDispatchDepth == 0) applyPending();
 }
 
+void CCTouchDispatcher::markDead(CCTouchDelegate* delegate, bool cancelClaims) {
+    auto mark = [&](Handler* h) {
+        if (h->delegate != delegate || h->dead) return;
+        h->dead = true;
+        // Its touches end for it (a cancel) and go to nobody else.
+        for (CCTouch* touch : h->claimed) {
+            if (!contains(m_orphans, touch)) m_orphans.push_back(touch);
+            if (cancelClaims) m_cancels.push_back(Cancel{delegate, touch});
+        }
+        h->claimed.clear();
+    };
+    for (Handler* h : m_targeted) mark(h);
+    for (Handler* h : m_standard) mark(h);
+    for (Pending& p : m_pending) mark(p.handler);
+}
+
+void CCTouchDispatcher::deliverCancels() {
+    while (!m_cancels.empty() && m_nDispatchDepth == 0) {
+        // One at a time from the front: a call may remove or destroy delegates, which edits the list.
+        const Cancel c = m_cancels.front();
+        m_cancels.erase(m_cancels.begin());
+        // A delegate whose destruction is under way (no references left) is not called.
+        if (CCObject* object = dynamic_cast<CCObject*>(c.delegate)) {
+            if (object->retainCount() == 0) continue;
+        }
+        ++m_nDispatchDepth;
+        CCEvent* event = new CCEvent();
+        c.touch->retain();
+        {
+            CCKeepAlive keep(c.delegate);
+            c.delegate->ccTouchCancelled(c.touch, event);
+        }
+        c.touch->release();
+        event->release();
+        --m_nDispatchDepth;
+        applyPending();
+    }
+}
+
 void CCTouchDispatcher::forgetTouch(CCTouch* touch) {
+    m_orphans.erase(std::remove(m_orphans.begin(), m_orphans.end(), touch), m_orphans.end());
+    m_cancels.erase(std::remove_if(m_cancels.begin(), m_cancels.end(),
+                                   [touch](const Cancel& c) { return c.touch == touch; }),
+                    m_cancels.end());
     for (std::vector<Handler*>* list : {&m_targeted, &m_standard}) {
         for (Handler* h : *list) {
             auto it = std::find(h->claimed.begin(), h->claimed.end(), touch);
@@ -103,9 +152,17 @@ void CCTouchDispatcher::forgetTouch(CCTouch* touch) {
 }
 
 void CCTouchDispatcher::removeAllDelegates() {
-    for (Handler* h : m_targeted) h->dead = true;
-    for (Handler* h : m_standard) h->dead = true;
-    for (Pending& p : m_pending) p.handler->dead = true;
+    auto mark = [this](Handler* h) {
+        for (CCTouch* touch : h->claimed) {
+            if (!contains(m_orphans, touch)) m_orphans.push_back(touch);
+        }
+        h->claimed.clear();
+        h->dead = true;
+    };
+    for (Handler* h : m_targeted) mark(h);
+    for (Handler* h : m_standard) mark(h);
+    for (Pending& p : m_pending) mark(p.handler);
+    m_cancels.clear();
     if (m_nDispatchDepth == 0) applyPending();
 }
 
@@ -179,18 +236,32 @@ bool CCTouchDispatcher::blockedByTransition() const {
     return director && director->isTransitionRunning();
 }
 
-namespace {
-bool contains(const std::vector<CCTouch*>& list, CCTouch* touch) {
-    return std::find(list.begin(), list.end(), touch) != list.end();
-}
-}  // namespace
-
 void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int index) {
     if (!touchSet || touchSet->count() == 0 || index >= ccTouchMax) return;
-    if (!m_bDispatchEvents || blockedByTransition()) return;
+    if (!m_bDispatchEvents || blockedByTransition()) {
+        // A touch that began unseen stays nobody's to its end.
+        if (index == CCTOUCHBEGAN) {
+            for (CCObject* object : *touchSet) {
+                CCTouch* touch = static_cast<CCTouch*>(object);
+                if (!contains(m_orphans, touch)) m_orphans.push_back(touch);
+            }
+        }
+        return;
+    }
+    dispatch(touchSet, event, index);
+}
 
+void CCTouchDispatcher::cancelTouches(CCSet* touchSet) {
+    if (!touchSet || touchSet->count() == 0) return;
+    CCEvent* event = new CCEvent();
+    dispatch(touchSet, event, CCTOUCHCANCELLED);
+    event->release();
+}
+
+void CCTouchDispatcher::dispatch(CCSet* touchSet, CCEvent* event, unsigned int index) {
     ++m_nDispatchDepth;
-    // The touches still on offer; claimed-and-swallowed ones leave it.
+    // The touches still on offer; claimed-and-swallowed ones leave it, and so do touches whose
+    // claimant went away (they belong to nobody now).
     CCSet* remaining = touchSet->copy();
     std::vector<CCTouch*> touches;
     for (CCObject* object : *touchSet) {
@@ -198,6 +269,12 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
         touch->retain();
         touches.push_back(touch);
     }
+    auto dropOrphans = [&] {
+        for (CCTouch* touch : touches) {
+            if (contains(m_orphans, touch)) remaining->removeObject(touch);
+        }
+    };
+    if (index != CCTOUCHBEGAN) dropOrphans();
 
     // 1. Targeted handlers. The list is only appended to (pending) or marked during the event.
     const size_t targetedCount = m_targeted.size();
@@ -236,6 +313,7 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
     }
 
     // 2. Standard handlers with the touches left.
+    if (index != CCTOUCHBEGAN) dropOrphans();
     const size_t standardCount = m_standard.size();
     for (size_t i = 0; i < standardCount && remaining->count() > 0; ++i) {
         Handler* h = m_standard[i];
@@ -250,10 +328,16 @@ void CCTouchDispatcher::touches(CCSet* touchSet, CCEvent* event, unsigned int in
         }
     }
 
+    if (index == CCTOUCHENDED || index == CCTOUCHCANCELLED) {
+        for (CCTouch* touch : touches) m_orphans.erase(std::remove(m_orphans.begin(), m_orphans.end(), touch), m_orphans.end());
+    }
     for (CCTouch* touch : touches) touch->release();
     remaining->release();
     --m_nDispatchDepth;
-    if (m_nDispatchDepth == 0) applyPending();
+    if (m_nDispatchDepth == 0) {
+        applyPending();
+        deliverCancels();
+    }
 }
 
 }  // namespace cocos2d

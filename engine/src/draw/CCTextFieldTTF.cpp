@@ -47,14 +47,31 @@ int CCTextFieldTTF::getCharCount() const { return static_cast<int>(draw_detail::
 
 void CCTextFieldTTF::insertText(const char* text, int len) {
     if (!text || len <= 0) return;
-    std::string inserted(text, static_cast<size_t>(len));
-    // The dispatcher ends input on "\n"; keep any that slips through out of the text.
-    const size_t newline = inserted.find('\n');
-    if (newline != std::string::npos) inserted.resize(newline);
-    if (inserted.empty()) return;
+    const std::string all(text, static_cast<size_t>(len));
+    size_t start = 0;
+    for (;;) {
+        const size_t newline = all.find('\n', start);
+        const std::string part = all.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        if (!part.empty()) insertLine(part);
+        if (newline == std::string::npos) break;
+        insertReturn();
+        CCIMEDispatcher* ime = CCIMEDispatcher::existingDispatcher();
+        if (!ime || ime->getAttachedDelegate() != this) break;  // input ended with the Return
+        start = newline + 1;
+    }
+}
+
+void CCTextFieldTTF::insertLine(const std::string& inserted) {
     if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, inserted.c_str(), static_cast<int>(inserted.size())))
         return;
     setString((m_pInputText + inserted).c_str());
+}
+
+void CCTextFieldTTF::insertReturn() {
+    // The delegate sees Return as inserted text first; unless it takes it, input ends (which
+    // asks the delegate again through detachWithIME).
+    if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, "\n", 1)) return;
+    detachWithIME();
 }
 
 void CCTextFieldTTF::deleteBackward() {

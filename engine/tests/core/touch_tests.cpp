@@ -47,6 +47,9 @@ public:
     void ccTouchesEnded(CCSet* set, CCEvent*) override {
         journal().push_back(name + ".setEnded" + std::to_string(set->count()));
     }
+    void ccTouchesCancelled(CCSet* set, CCEvent*) override {
+        journal().push_back(name + ".setCancelled" + std::to_string(set->count()));
+    }
 };
 
 class TouchTest : public CoreTest {
@@ -228,6 +231,123 @@ TEST_F(TouchTest, ADestroyedDelegateIsForgotten) {
     ct::tapAt(1, 1);  // nothing dangles
 }
 
+TEST_F(TouchTest, AClaimedTouchWhoseHandlerGoesAwayIsCancelledForItAndGoesToNobodyElse) {
+    struct Case {
+        const char* what;
+        bool destroy;  // destroyed (never called again) rather than removed (gets a cancel)
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"removed mid-touch", false, {"first.cancelled"}},
+        {"destroyed mid-touch", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* first = new Probe();
+        first->name = "first";
+        Probe* second = Probe::make("second");
+        Probe* standard = Probe::make("standard");
+        second->retain();
+        standard->retain();
+        dispatcher()->addTargetedDelegate(first, 1, true);
+        dispatcher()->addTargetedDelegate(second, 2, true);
+        dispatcher()->addStandardDelegate(standard, 3);
+        ct::touchBegan(1, 10, 10);
+        journal().clear();
+        if (c.destroy) {
+            first->release();
+        } else {
+            dispatcher()->removeDelegate(first);
+        }
+        EXPECT_EQ(journal(), c.journal);
+        journal().clear();
+        ct::touchMoved(1, 20, 20);
+        ct::touchEnded(1, 20, 20);
+        EXPECT_TRUE(journal().empty()) << "the moves and the end reach nobody else";
+        // The next touch is dispatched as usual.
+        ct::touchBegan(1, 10, 10);
+        ct::touchEnded(1, 10, 10);
+        EXPECT_EQ(journal(), (std::vector<std::string>{"second.began", "second.ended"}));
+        if (!c.destroy) first->release();
+        dispatcher()->removeDelegate(second);
+        dispatcher()->removeDelegate(standard);
+        second->release();
+        standard->release();
+    }
+}
+
+TEST_F(TouchTest, AHandlerRemovedByAnotherDuringAnEventIsCancelledAfterIt) {
+    Probe* holder = Probe::make("holder");
+    Probe* remover = Probe::make("remover");
+    holder->retain();
+    remover->retain();
+    holder->claimOnlyId = 1;
+    remover->claimOnlyId = 2;
+    dispatcher()->addTargetedDelegate(holder, 1, true);
+    dispatcher()->addTargetedDelegate(remover, 2, true);
+    ct::touchBegan(1, 10, 10);
+    ct::touchBegan(2, 10, 10);
+    remover->onEvent = [holder](Probe*, int phase) {
+        if (phase == 2) CCTouchDispatcher::sharedDispatcher()->removeDelegate(holder);
+    };
+    journal().clear();
+    ct::touchEnded(2, 10, 10);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"remover.ended", "holder.cancelled"}));
+    journal().clear();
+    ct::touchEnded(1, 10, 10);
+    EXPECT_TRUE(journal().empty());
+    dispatcher()->removeDelegate(remover);
+    holder->release();
+    remover->release();
+}
+
+TEST_F(TouchTest, ANewTouchWithALiveIdentifierCancelsTheOldOneFirst) {
+    Probe* button = Probe::make("button");
+    button->retain();
+    dispatcher()->addTargetedDelegate(button, 0, true);
+    ct::touchBegan(4, 10, 10);
+    journal().clear();
+    ct::touchBegan(4, 30, 30);  // the end of the first touch was lost
+    ct::touchEnded(4, 30, 30);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"button.cancelled", "button.began", "button.ended"}));
+    dispatcher()->removeDelegate(button);
+    button->release();
+}
+
+TEST_F(TouchTest, AFadeCancelsTheTouchesInProgressAndTouchesBegunDuringItGoToNobody) {
+    Probe* button = Probe::make("button");
+    Probe* list = Probe::make("list");
+    button->retain();
+    list->retain();
+    button->claimOnlyId = 1;
+    dispatcher()->addTargetedDelegate(button, 0, true);
+    dispatcher()->addStandardDelegate(list, 1);
+    CCDirector::sharedDirector()->runWithScene(CCScene::node());
+    ct::stepFrame();
+    ct::touchBegan(1, 10, 10);  // held on the button
+    ct::touchBegan(2, 50, 50);  // a finger on the list
+    journal().clear();
+    CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, CCScene::node()));
+    ct::stepFrame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"button.cancelled", "list.setCancelled1"}));
+    journal().clear();
+    ct::touchBegan(3, 70, 70);  // during the fade
+    ct::runFor(1.0f);
+    ASSERT_FALSE(CCDirector::sharedDirector()->isTransitionRunning());
+    ct::touchMoved(1, 12, 12);
+    ct::touchEnded(1, 12, 12);
+    ct::touchEnded(2, 50, 50);
+    ct::touchMoved(3, 71, 71);
+    ct::touchEnded(3, 71, 71);
+    EXPECT_TRUE(journal().empty()) << "touches of before or during the fade end for nobody";
+    ct::tapAt(10, 10);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"button.began", "button.ended"}));
+    dispatcher()->removeDelegate(button);
+    dispatcher()->removeDelegate(list);
+    button->release();
+    list->release();
+}
+
 TEST_F(TouchTest, DoubleRegistrationIsIgnored) {
     Probe* p = Probe::make("p");
     dispatcher()->addTargetedDelegate(p, 5, true);
@@ -378,7 +498,9 @@ public:
     std::string text;
     bool attached = false;
     bool refuseAttach = false;
+    bool refuseDetach = false;
     bool canAttachWithIME() override { return !refuseAttach; }
+    bool canDetachWithIME() override { return !refuseDetach; }
     void didAttachWithIME() override { attached = true; }
     void didDetachWithIME() override { attached = false; }
     void insertText(const char* t, int len) override { text.append(t, len); }
@@ -407,6 +529,17 @@ TEST_F(TouchTest, TextGoesToTheAttachedFieldAndReturnEndsInput) {
     b.refuseAttach = true;
     EXPECT_FALSE(b.attachWithIME());
     EXPECT_FALSE(b.detachWithIME());
+    // A field that keeps the keyboard at Return gets the text after it too.
+    Field c;
+    c.refuseDetach = true;
+    ASSERT_TRUE(c.attachWithIME());
+    ct::insertText("ab\ncd\n");
+    EXPECT_EQ(c.text, "abcd");
+    EXPECT_TRUE(c.attached);
+    c.refuseDetach = false;
+    ct::insertText("\nlost");
+    EXPECT_FALSE(c.attached);
+    EXPECT_EQ(c.text, "abcd");
 }
 
 TEST_F(TouchTest, NoTouchOrKeyReachesAnythingDuringATransition) {
@@ -419,9 +552,17 @@ TEST_F(TouchTest, NoTouchOrKeyReachesAnythingDuringATransition) {
     ct::stepFrame();
     CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, CCScene::node()));
     journal().clear();
+    Field field;
+    ASSERT_TRUE(field.attachWithIME());
     ct::tapAt(10, 10);  // before the next frame: the change is already pending
     ct::pressBack();
+    ct::insertText("a");
     ct::stepFrame();
     ct::tapAt(10, 10);
+    ct::insertText("b");
+    ct::deleteBackward();
+    ct::insertText("\n");
     EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(field.text, "") << "typing during the fade does not reach the leaving screen's field";
+    EXPECT_TRUE(field.attached);
 }
