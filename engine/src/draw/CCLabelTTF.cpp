@@ -1,6 +1,7 @@
 #include "CCLabelTTF.h"
 
 #include "BMFontConfig.h"
+#include "CCConfiguration.h"
 #include "CCFileUtils.h"
 #include "CCLog.h"
 #include "CCTexture2D.h"
@@ -8,9 +9,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace cocos2d {
 
@@ -62,6 +65,76 @@ void appendUTF8(std::string* out, uint32_t cp) {
         out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+int largestTextureSide() {
+    const int side = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+    return side > 0 ? side : 2048;
+}
+
+size_t utf8PrefixBytes(const std::string& text, int characters) {
+    size_t at = 0;
+    for (int n = 0; n < characters && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+// Cuts a text (already reduced to glyphs of the font and line breaks) so that its picture fits
+// in a texture of the renderer's largest side: each line as wide, and as many lines as high.
+std::string fitTextureSize(TTF_Font* font, const std::string& text) {
+    const int side = largestTextureSide();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    bool cut = false;
+    for (std::string& line : lines) {
+        int extent = 0, count = 0;
+        if (line.empty() || TTF_MeasureUTF8(font, line.c_str(), side, &extent, &count) != 0) continue;
+        const size_t keep = utf8PrefixBytes(line, count);
+        if (keep < line.size()) {
+            line.resize(keep);
+            cut = true;
+        }
+    }
+    const int skip = std::max(1, TTF_FontLineSkip(font));
+    const int height = std::max(1, TTF_FontHeight(font));
+    const size_t maxLines = side > height ? static_cast<size_t>((side - height) / skip + 1) : 1;
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        cut = true;
+    }
+    if (!cut) return text;
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) out.push_back('\n');
+        out += lines[i];
+    }
+    CCLog("CCLabelTTF: text of %zu bytes cut to fit a texture of at most %d x %d pixels", text.size(), side, side);
+    return out;
+}
+
+// The top-left part of a rendered text that fits the largest texture (glyph overhangs can make
+// a picture a few pixels larger than measured). Takes the surface; returns the one to use.
+SDL_Surface* cropToTextureSize(SDL_Surface* surface) {
+    const int side = largestTextureSide();
+    if (surface->w <= side && surface->h <= side) return surface;
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, std::min(surface->w, side), std::min(surface->h, side),
+                                                          32, surface->format->format);
+    if (cropped) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, nullptr, cropped, nullptr);
+    } else {
+        CCLog("CCLabelTTF: cannot cut a %d x %d text picture: %s", surface->w, surface->h, SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return cropped;
 }
 
 }  // namespace
@@ -151,6 +224,7 @@ void CCLabelTTF::renderText(const std::string& text) {
         setContentSize(CCSizeMake(0, static_cast<float>(TTF_FontHeight(font))));
         return;
     }
+    shown = fitTextureSize(font, shown);
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = shown.find('\n') != std::string::npos
                                ? TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), white, 0)
@@ -159,6 +233,8 @@ void CCLabelTTF::renderText(const std::string& text) {
         CCLog("CCLabelTTF: cannot render text: %s", TTF_GetError());
         return;
     }
+    surface = cropToTextureSize(surface);
+    if (!surface) return;
     CCTexture2D* texture = new CCTexture2D();
     if (!texture->initWithSurface(surface)) {
         texture->release();

@@ -132,6 +132,38 @@ TEST_F(LabelTest, TrueTypeLabelRendersWithTheArialStandIn) {
     EXPECT_GT(green, 5);
 }
 
+TEST_F(LabelTest, ATrueTypeLabelIsCutToTheLargestTextureTheRendererTakes) {
+    ASSERT_FALSE(CCLabelTTF::fontFileForName("Arial").empty()) << "fonts-liberation is not installed";
+    CCConfiguration::sharedConfiguration()->setMaxTextureSize(1024);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool cut;
+    };
+    std::string manyLines;
+    for (int i = 0; i < 40; ++i) manyLines += "Golf\n";
+    manyLines += "Golf";
+    const Case cases[] = {
+        {"one long line", std::string(3000, 'W'), true},
+        {"many short lines", manyLines, true},
+        {"a long line among short ones", "Golf\n" + std::string(500, 'm') + "\nGolf", true},
+        {"a line that fits", "Golf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCLogCapture log;
+        CCLabelTTF* label = CCLabelTTF::labelWithString(c.text.c_str(), "Arial", 90);
+        ASSERT_NE(nullptr, label);
+        const CCSize size = label->getContentSize();
+        EXPECT_LE(size.width, 1024);
+        EXPECT_LE(size.height, 1024);
+        EXPECT_GT(size.width, 100) << "the start of the text is kept";
+        EXPECT_EQ(c.cut, log.contains("cut to fit"));
+        EXPECT_STREQ(c.text.c_str(), label->getString()) << "the label's text stays whole";
+    }
+    CCConfiguration::sharedConfiguration()->setMaxTextureSize(2048);
+}
+
 TEST_F(LabelTest, ABundledFaceInTheResourcesComesBeforeTheSystemOne) {
     const std::string system = CCLabelTTF::fontFileForName("Arial");
     ASSERT_FALSE(system.empty()) << "fonts-liberation is not installed";
@@ -156,13 +188,14 @@ struct RecordingDelegate : CCTextFieldDelegate {
     std::vector<std::string> events;
     bool refuseInsert = false;
     bool refuseDelete = false;
+    bool refuseDetach = false;
     bool onTextFieldAttachWithIME(CCTextFieldTTF*) override {
         events.push_back("attach");
         return false;
     }
     bool onTextFieldDetachWithIME(CCTextFieldTTF*) override {
         events.push_back("detach");
-        return false;
+        return refuseDetach;
     }
     bool onTextFieldInsertText(CCTextFieldTTF*, const char* text, int len) override {
         events.push_back("insert " + std::string(text, static_cast<size_t>(len)) + " " + std::to_string(len));
@@ -206,13 +239,28 @@ TEST_F(LabelTest, TextFieldTakesIMEInputThroughItsDelegate) {
     ime->dispatchDeleteBackward();  // removes the whole two-byte character
     EXPECT_STREQ("J", field->getString());
 
-    ime->dispatchInsertText("o\n", -1);  // Return ends input
-    EXPECT_STREQ("Jo", field->getString());
+    // Return goes to the delegate as inserted text, then ends input through a detach the
+    // delegate may refuse; text after it goes on to the field while it keeps the keyboard.
+    delegate.refuseDetach = true;
+    ime->dispatchInsertText("o\nn", -1);
+    EXPECT_STREQ("Jon", field->getString());
+    EXPECT_EQ(static_cast<CCIMEDelegate*>(field), ime->getAttachedDelegate());
+    delegate.refuseDetach = false;
+    ime->dispatchInsertText("\n", -1);
+    EXPECT_STREQ("Jon", field->getString());
     EXPECT_EQ(nullptr, ime->getAttachedDelegate());
 
     const std::vector<std::string> expected = {"attach",       "insert J\xC3\xA9 3", "insert x 1", "delete \xC3\xA9 2",
-                                               "delete \xC3\xA9 2", "insert o 1"};
+                                               "delete \xC3\xA9 2", "insert o 1",        "insert \n 1", "detach",
+                                               "insert n 1",       "insert \n 1",       "detach"};
     EXPECT_EQ(expected, delegate.events);
+    // A delegate that takes the Return itself keeps input going.
+    ASSERT_TRUE(field->attachWithIME());
+    delegate.refuseInsert = true;
+    ime->dispatchInsertText("\n", -1);
+    EXPECT_EQ(static_cast<CCIMEDelegate*>(field), ime->getAttachedDelegate());
+    delegate.refuseInsert = false;
+    EXPECT_TRUE(field->detachWithIME());
 
     // An explicit detach asks the delegate.
     ASSERT_TRUE(field->attachWithIME());
