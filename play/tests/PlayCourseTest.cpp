@@ -87,6 +87,11 @@ TEST_F(Course, ScreenshotOfTheFirstGeneratedHole) {
     ct::runFor(6.0f);
     std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/" + holes[0].world + "-" + holes[0].level + ".png";
     ASSERT_TRUE(takeScreenshot(path)) << path;
+    const PictureSummary picture = summarizeRunningScene();
+    EXPECT_GT(picture.notCommonest, 0.05) << "a flat picture";
+    EXPECT_LT(picture.nearBlack, 0.5) << "a black picture";
+    EXPECT_GT(picture.colours, 64u);
+    EXPECT_GT(shareDrawnBy(GameState::instance()->getBikeSprite()), 0.2) << "the ball shows at its place";
     std::printf("first hole picture: %s\n", path.c_str());
 }
 
@@ -122,6 +127,11 @@ TEST_F(Course, ScreenshotOfTheFirstGeneratedHoleWithDisplayAndBackground) {
     std::string path = std::string(PLAY_SCREENSHOT_DIR) + "/" + holes[0].world + "-" + holes[0].level + "-hud.png";
     ASSERT_TRUE(takeScreenshot(path)) << path;
     EXPECT_TRUE(hud->getIsVisible());
+    const PictureSummary picture = summarizeRunningScene();
+    EXPECT_GT(picture.notCommonest, 0.05) << "a flat picture";
+    EXPECT_LT(picture.nearBlack, 0.5) << "a black picture";
+    EXPECT_GT(shareDrawnBy(state->getBikeSprite()), 0.2) << "the ball shows at its place";
+    EXPECT_GT(shareDrawnBy(background), 0.2) << "the backdrop shows behind the course";
     std::printf("hole with display: %s\n", path.c_str());
     DataController::resetForTests();
 }

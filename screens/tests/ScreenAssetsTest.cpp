@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AboutScene.h"
+#include "BikeSprite.h"
 #include "AchievementsScene.h"
 #include "CCDirector.h"
 #include "CCFileUtils.h"
@@ -27,6 +28,7 @@
 #include "GameScene.h"
 #include "HomeScene.h"
 #include "LoadingScene.h"
+#include "MenuItemSprite.h"
 #include "PowerSelectScene.h"
 #include "PracticeScene.h"
 #include "ScreenLayer.h"
@@ -61,8 +63,25 @@ protected:
             director->runWithScene(scene);
         ct::runFor(1.0f);
         EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/" + name + ".png"));
+        expectADrawnScreen();
         const std::string log = logText();
         for (const char* sign : {"cannot", "not found", "without a"}) EXPECT_EQ(log.find(sign), std::string::npos) << log;
+    }
+    // What the picture shows: a drawn screen, not a flat or black one, whose buttons show up
+    // where they can be pressed.
+    static void expectADrawnScreen() {
+        const playtest::PictureSummary picture = playtest::summarizeRunningScene();
+        ASSERT_TRUE(picture.drawn);
+        EXPECT_GT(picture.notCommonest, 0.05) << "a flat picture";
+        EXPECT_LT(picture.nearBlack, 0.98) << "a black picture (a dimmed dialog may come close)";
+        EXPECT_GT(picture.colours, 32u);
+        int shown = 0, drawn = 0;
+        for (MenuItemSprite* button : ct::findNodesOfClass<MenuItemSprite>(ct::runningScene())) {
+            if (!ct::isVisibleWithAncestors(button)) continue;
+            ++shown;
+            if (playtest::shareDrawnBy(button) > 0.2) ++drawn;
+        }
+        if (shown > 0) EXPECT_GT(drawn, 0) << "none of " << shown << " buttons shows on screen";
     }
 };
 
@@ -136,6 +155,8 @@ TEST_F(ScreenAssetsTest, FromTheHomeScreenToAPracticeHole) {
     EXPECT_TRUE(DataController::isPracticeMode());
     ct::runFor(1.0f);
     EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/practice-hole.png"));
+    expectADrawnScreen();
+    EXPECT_GT(playtest::shareDrawnBy(GameState::instance()->getBikeSprite()), 0.2) << "the ball shows";
 }
 
 using screenstest::playCourseUpTo;
@@ -165,6 +186,7 @@ TEST_F(ScreenAssetsTest, TheEndOfACourseFindsItsPictures) {
         ct::runFor(0.1f);
         EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/power-up-instructions-" +
                                              std::to_string(power) + ".png"));
+        expectADrawnScreen();
     }
 
     CCScene* bag = makeScreen<PowerSelectScene>();
