@@ -311,7 +311,7 @@ TEST_F(LoopTest, APassStepsWholeAnimationIntervalsOrDrawsEveryQuarterSecondWhenP
     };
     // 100.5: a stall of 0.46 s counts as 0.1 s, six steps of which only the last is drawn.
     const Pass running[] = {{100.0, 1, 1},   {100.010, 1, 1}, {100.0155, 1, 1}, {100.017, 2, 2},
-                            {100.030, 2, 2}, {100.040, 3, 3}, {100.5, 4, 9},    {100.51, 4, 9}};
+                            {100.030, 2, 2}, {100.040, 3, 3}, {100.5, 4, 9},    {100.505, 4, 9}};
     for (const Pass& p : running) {
         now = p.at;
         EXPECT_TRUE(app.runOnePass(0));

@@ -174,7 +174,7 @@ TEST_F(TouchTest, ChangesDuringADispatchApplyAfterTheEvent) {
     dispatcher()->addTargetedDelegate(button, -10, false);
     dispatcher()->addTargetedDelegate(below, 10, false);
     // The button's end opens a dialog (a new delegate above everything) and removes the delegate
-    // below, which must get nothing more of this touch.
+    // below, which gets nothing more of this touch but a cancel once the event is over.
     button->onEvent = [&](Probe*, int phase) {
         if (phase != 2) return;
         added = Probe::make("dialog", true);
@@ -185,7 +185,7 @@ TEST_F(TouchTest, ChangesDuringADispatchApplyAfterTheEvent) {
     below->claims = true;
     journal().clear();
     ct::tapAt(5, 5);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"button.began", "below.began", "button.ended"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"button.began", "below.began", "button.ended", "below.cancelled"}));
     ASSERT_NE(added, nullptr);
     auto regs = ct::touchRegistrations();
     ASSERT_EQ(regs.size(), 2u);
@@ -340,6 +340,7 @@ TEST_F(TouchTest, AFadeCancelsTheTouchesInProgressAndTouchesBegunDuringItGoToNob
     ct::touchMoved(3, 71, 71);
     ct::touchEnded(3, 71, 71);
     EXPECT_TRUE(journal().empty()) << "touches of before or during the fade end for nobody";
+    button->claimOnlyId = -1;
     ct::tapAt(10, 10);
     EXPECT_EQ(journal(), (std::vector<std::string>{"button.began", "button.ended"}));
     dispatcher()->removeDelegate(button);
