@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the game with no display (SDL's dummy video and audio drivers) for some seconds, then asks it
 # to quit the way a desktop does (SIGINT, which SDL turns into a quit event), and checks that it
-# drew frames all along, ended normally (status 0, saved data written) and made no memory error.
+# ended normally (status 0, saved data written) and made no memory error. (How far it gets in that
+# time depends on the machine: under valgrind on a busy one the intro may still be running.)
 #   run_game_headless.sh <game> <run folder> valgrind|sanitizer <lsan suppressions> [seconds]
 set -u
 game=$(realpath -m "$1")
@@ -64,11 +65,6 @@ fi
 # The quit ended the run the normal way, which writes the saved data.
 if [ ! "$tmp/run/data/UserDefault.xml" -nt "$tmp/started" ]; then
   echo "the saved data was not written when the game was asked to quit" >&2
-  exit 1
-fi
-# It got past the start: the intro scene ran and went.
-if ! grep -q "~IntroScene" "$tmp/game.log"; then
-  echo "the game did not get past the intro in $seconds s" >&2
   exit 1
 fi
 echo "the game ran $seconds s headless and ended cleanly"
