@@ -416,13 +416,14 @@ def generate_hole(world, n):
     """A hole of a generated course, from the course's seed and settings.
 
     The shape: a flat tee, a fairway of level terraces joined by steep steps with
-    the course's hazards, a step up (or down) to a flat green with the cup in its
-    middle part, and a drop behind the green. A hole made for an ace is short,
-    its green raised, the cup close behind the green's front edge. Later packs
-    have higher steps, higher and shorter greens. Pars come from the course
-    report (the "par=N" settings)."""
-    rng = random.Random(world.seed * 1000 + n)
+    the course's hazards, a step up to a flat green with the cup just behind its
+    front edge (a ball cannot run up into the cup), and a drop behind the green.
+    A hole made for an ace is 90 to 115 m long, its green a good step up; the
+    others lie out of a drive's reach. Later packs have higher steps and shorter
+    greens. Pars come from the course report (the "par=N" settings)."""
     opt = world.extra.get(n, {})
+    # "reroll=K" draws the hole again from another seed (a designer's way out of a bad draw)
+    rng = random.Random(world.seed * 1000 + n + 100000 * int(opt.get("reroll", "0")))
     ace = "ace" in opt
     pack = max(0, min(2, world.pack))
     nwaters = int(opt.get("waters", "0")) or None
@@ -433,7 +434,7 @@ def generate_hole(world, n):
     if wide:
         across = 7
     elif ace:
-        across = 2
+        across = 3
     else:
         across = rng.choice([[4, 4, 5, 5, 6], [4, 5, 5, 6, 6], [5, 5, 6, 6, 7]][pack])
     width = across * TILE - rng.choice([0, 24, 48, 64])
@@ -442,7 +443,7 @@ def generate_hole(world, n):
     hole.width = width
     start = float(rng.randint(70, 130))
 
-    # the green: flat, the cup in its middle part
+    # the green: flat, the cup just behind its front edge (the long green: far along it)
     if longgreen:
         glen = 400.0
     else:
@@ -450,7 +451,8 @@ def generate_hole(world, n):
     # The cup sits just behind the green's front edge, a step above the fairway: a ball cannot
     # run up onto the green and into the cup; it has to land on the green short of the cup.
     if ace:
-        cup = start + rng.randint(480, min(820, width - 260))
+        # 90-115 m out: a player's misses there spread wider than the cup catches
+        cup = start + rng.randint(900, min(1150, width - 300))
         g0 = cup - rng.randint(24, 32)
         g1 = g0 + glen
     else:
@@ -476,7 +478,7 @@ def generate_hole(world, n):
         first = False
         x = x1 + 4
         level = max(110.0, min(330.0, level + rng.choice([-1, 1]) * rng.uniform(lo_step, hi_step)))
-    rise = rng.uniform(*[(12, 25), (15, 35), (20, 45)][pack])
+    rise = rng.uniform(40, 50) if ace else rng.uniform(*[(12, 25), (15, 35), (20, 45)][pack])
     if longgreen:
         rise = 0.0
     green_h = max(120.0, min(360.0, terraces[-1][2] + rise))

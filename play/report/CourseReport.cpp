@@ -44,6 +44,7 @@ constexpr int kShotFrames = 40 * 60;       // a shot still moving after 40 s is 
 constexpr float kMaxPower = 80.0f;         // the power arrow's top
 constexpr float kAimError = 1.5f;          // degrees
 constexpr float kPowerError = 0.04f;       // of the power
+constexpr float kPowers[] = {3, 4.5f, 6, 8, 10, 13, 16, 20, 25, 31, 38, 47, 57, 68, 80};
 
 // ---- one shot, played on the hole in this process -------------------------------------------
 
@@ -229,8 +230,10 @@ std::vector<Candidate> gridFromHere() {
         for (float power = 8; power <= kMaxPower; power += 3) out.push_back({right ? 0.0f : 180.0f, power, {}});
         return out;
     }
+    // Powers spaced by ratio (a drive's length grows with the power to the 1.25): chips near
+    // the cup are as well covered as drives.
     for (float elevation = 10; elevation <= 60; elevation += 10)
-        for (float power = 8; power <= kMaxPower; power += 6)
+        for (float power : kPowers)
             out.push_back({right ? -elevation : -180.0f + elevation, power, {}});
     return out;
 }
@@ -261,7 +264,7 @@ Candidate carefulBest() {
         for (float power = 8; power <= kMaxPower; power += 9) coarse.push_back({right ? 0.0f : 180.0f, power, {}});
     } else {
         for (float elevation = 20; elevation <= 60; elevation += 20)
-            for (float power = 15; power <= kMaxPower; power += 13)
+            for (float power : {3.0f, 6.0f, 11.0f, 19.0f, 31.0f, 48.0f, 80.0f})
                 coarse.push_back({right ? -elevation : -180.0f + elevation, power, {}});
     }
     std::vector<Candidate> tried = tryShots(coarse);
@@ -270,7 +273,7 @@ Candidate carefulBest() {
     Candidate pick = *first;
     if (pick.shot.holed) return pick;
     std::vector<Candidate> near;
-    const float dp = onGreen ? 4.0f : 6.0f;
+    const float dp = onGreen ? 4.0f : 0.18f * pick.power;
     for (float da : onGreen ? std::vector<float>{0.0f} : std::vector<float>{-10.0f, 0.0f, 10.0f})
         for (float p : {-dp, dp}) {
             const float power = pick.power + p;

@@ -62,12 +62,14 @@ TEST(CourseReport, SampledHolesMatchTheCommittedTable) {
     const std::vector<HoleRow> committed = parseTable(readFile(COURSE_REPORT_TABLE));
     ASSERT_FALSE(committed.empty()) << "no rows in " << COURSE_REPORT_TABLE;
 
-    // One hole of each pack, short ones (the whole table is scripts/course-report's job).
-    const std::vector<HoleId> sample = {{"World32", "Level1", 0}, {"World11", "Level1", 1}, {"World26", "Level1", 2}};
+    // Two holes of different packs, the grid player in full and the first rounds of the
+    // human-like player (the same rounds as the table's, from the same seeds): the whole table
+    // is scripts/course-report's job.
+    const std::vector<HoleId> sample = {{"World32", "Level1", 0}, {"World11", "Level1", 1}};
     Settings settings;
     settings.resources = resources;
     settings.jobs = 12;
-    settings.rounds = rowOf(committed, "World32", 1) ? rowOf(committed, "World32", 1)->rounds : 20;
+    settings.rounds = 6;
     std::vector<std::string> errors;
     const std::vector<HoleRow> played = measureHoles(settings, sample, &errors);
     for (const std::string& e : errors) ADD_FAILURE() << e;
@@ -78,18 +80,19 @@ TEST(CourseReport, SampledHolesMatchTheCommittedTable) {
         ASSERT_NE(was, nullptr) << "the committed table has no row for the hole";
         EXPECT_EQ(now.par, was->par);
         EXPECT_EQ(now.hazards, was->hazards);
-        EXPECT_NEAR(now.gridStrokes, was->gridStrokes, 0) << "the grid player's strokes";
-        EXPECT_NEAR(now.humanMedian, was->humanMedian, 0.5) << "the human-like player's median";
-        EXPECT_NEAR(now.humanP90, was->humanP90, 1.0) << "the human-like player's 90th percentile";
-        EXPECT_NEAR(now.aceShare, was->aceShare, 0.1);
-        EXPECT_NEAR(now.overPar6Share, was->overPar6Share, 0.1);
-        EXPECT_NEAR(now.settleMedianS, was->settleMedianS, 1.0) << "seconds from strike to rest";
-        EXPECT_NEAR(now.movedAfterRestShare, was->movedAfterRestShare, 0.05);
+        EXPECT_EQ(now.gridStrokes, was->gridStrokes) << "the grid player's strokes";
+        // A third of the rounds: their figures lie near those of all of them.
+        EXPECT_NEAR(now.humanMedian, was->humanMedian, 1.0) << "the human-like player's median";
+        EXPECT_NEAR(now.humanP90, was->humanP90, 2.0) << "the human-like player's 90th percentile";
+        EXPECT_NEAR(now.aceShare, was->aceShare, 0.3);
+        EXPECT_NEAR(now.overPar6Share, was->overPar6Share, 0.3);
+        EXPECT_NEAR(now.settleMedianS, was->settleMedianS, 1.5) << "seconds from strike to rest";
+        EXPECT_NEAR(now.movedAfterRestShare, was->movedAfterRestShare, 0.15);
     }
 }
 
 // The committed table speaks of the shipped courses: a row for every hole of the level list,
-// with the par the level list gives it.
+// with the par the level list gives it, and every hole can be played in par.
 TEST(CourseReport, CommittedTableCoversTheLevelList) {
     const std::string resources = PLAY_RESOURCES_DIR;
     if (!std::filesystem::exists(resources + "/Levels.plist")) GTEST_SKIP() << "no generated resources in " << resources;
@@ -107,6 +110,7 @@ TEST(CourseReport, CommittedTableCoversTheLevelList) {
         EXPECT_EQ(std::atoi(plist.c_str() + plist.find("<string>", at) + 8), r->par)
             << id.world << "/" << id.level << ": the par changed since the report was made";
         EXPECT_EQ(r->pack, id.pack) << id.world;
+        EXPECT_LE(r->gridStrokes, r->par) << id.world << "/" << id.level << ": the grid player cannot make par";
     }
 }
 

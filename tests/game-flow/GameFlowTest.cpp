@@ -384,9 +384,9 @@ protected:
                 // Into water or out: the same shot shorter.
                 model.k *= 1.4;
             } else if (travelled < 0.25 * std::abs(dx) && !onGreen && !chipping) {
-                // Stopped short by the ground: more height next time.
+                // Stopped short by the ground (a wall ahead): more height next time. The distance
+                // says nothing about the power, so nothing is learnt from it.
                 lift = std::min(lift + 12.0f, 75.0f);
-                model.learn(used, std::max(travelled, 0.1));
             } else {
                 model.learn(used, std::abs(travelled));
                 if (travelled > 0) lift = std::max(40.0f, lift - 5.0f);
