@@ -2,9 +2,11 @@
 #include "AppDelegate.h"
 #include "CCLog.h"
 #include "CCSDLBackend.h"
+#include "GameStartup.h"
 
 int main(int argc, char** argv) {
     cocos2d::installSDLBackend();
+    installGame();
     AppDelegate* app = new AppDelegate();
     int result = cocos2d::CCApplication::sharedApplication()->run();
     delete app;

@@ -7,14 +7,14 @@
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCNode.h"
+#include "CCScene.h"
 #include "CCTexture2D.h"
 #include "DataController.h"
 #include "EventHandler.h"
 #include "GameParameters.h"
-#include "InitScene.h"
 #include "MusicController.h"
 #include "NotificationNode.h"
-#include "ScreenLayer.h"
+#include "ScreenTable.h"
 #include "SimpleAudioEngine.h"
 
 using namespace cocos2d;
@@ -72,7 +72,8 @@ void AppDelegate::setUpDisplayAndServices() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     setUpDisplayAndServices();
-    if (InitScene* scene = makeScreen<InitScene>())
+    // The first screen is run, not replaced: nothing runs before it.
+    if (CCScene* scene = buildScreen(Screen::Init))
         CCDirector::sharedDirector()->runWithScene(scene);
     else
         CCLog("AppDelegate: the start-up screen could not be built");

@@ -4,23 +4,15 @@
 
 #include "CCDirector.h"
 #include "CCLog.h"
+#include "CCScene.h"
 #include "CCTransition.h"
 #include "DataController.h"
-#include "HomeScene.h"
+#include "GameLink.h"
 #include "LevelListEntries.h"
 #include "IChallengeCompleter.h"
-#include "LoadingScene.h"
 #include "MusicController.h"
 #include "NoticeLayer.h"
-#include "ScreenLayer.h"
-
-#ifdef RUVU_HAVE_GAMESTATE
-#include "GameScene.h"
-#include "GameState.h"
-#include "HoleOverlay.h"
-#include "OverlayLayer.h"
-#include "BackgroundLayer.h"
-#endif
+#include "ScreenTable.h"
 
 using namespace cocos2d;
 
@@ -90,58 +82,23 @@ CCString* DataController::getCurrentWorldSelection() { return CCString::stringWi
 void DataController::loadLevel(CCString* level, CCString* world) {
     hold(toLevel, level);
     hold(toWorld, world);
-    LoadingScene* card = makeScreen<LoadingScene>();
-    if (!card) {
-        CCLog("loading card could not be built");
-        return;
-    }
-    CCDirector::sharedDirector()->replaceScene(card);
+    if (!showScreen(Screen::LoadingCard, {}, 0)) CCLog("loading card could not be built");
 }
 
 void DataController::loadSetLevels() {
-#ifdef RUVU_HAVE_GAMESTATE
-    GameState::instance()->setHoleInOneCount(0);
-#endif
+    GameLink::resetHoleInOneCount();
     MusicController::playBackgroundMusicForWorld(getToWorld());
     loadLevel(autoreleasedCopy(getToLevel()), autoreleasedCopy(getToWorld()));
 }
 
 void DataController::playLevel() {
-    CCDirector* director = CCDirector::sharedDirector();
-#ifdef RUVU_HAVE_GAMESTATE
-    GameState* state = GameState::instance();
-    // The heads-up display (held by the game state without a reference: the scene keeps it) and
-    // the course background. A hole plays on without either when one cannot be built.
-    HoleOverlay* overlay = OverlayLayer::node();
-    state->setOverlayLayer(overlay);
-    if (overlay) {
-        overlay->setIsVisible(false);
-        overlay->setScale(1.5f);
-    }
-    BackgroundLayer* background = new BackgroundLayer();
-    if (toWorld && background->initWithWorld(toWorld)) {
-        background->autorelease();
-        state->setBackgroundLayer(background);
-    } else {
-        background->release();
-        state->setBackgroundLayer(nullptr);
-    }
-
-    if (toLevel && toWorld && state->loadLevel(toLevel, toWorld)) {
-        if (overlay) overlay->setStroke(state->getLevelShotsTaken());
-        if (GameScene* scene = GameScene::node()) {
-            director->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, scene));
-            return;
-        }
-    }
-    state->setOverlayLayer(nullptr);
-    state->setBackgroundLayer(nullptr);
-#endif
+    // The hole is built by its maker (play/), from the selection held here.
+    if (showScreen(Screen::Hole)) return;
     // The hole cannot be played: back to the menu, with a word why.
     CCLog("hole %s of %s could not be loaded", toLevel ? toLevel->getCString() : "(none)",
           toWorld ? toWorld->getCString() : "(none)");
-    HomeScene* home = makeScreen<HomeScene>();
+    CCScene* home = buildScreen(Screen::Home);
     if (!home) return;
     if (NoticeLayer* notice = NoticeLayer::layerWithString(kHoleNotLoaded)) home->addChild(notice);
-    director->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, home));
+    CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, home));
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AchievementInterface.h"
+#include "OnlineService.h"
 #include "CCFileUtils.h"
 #include "CCLog.h"
 #include "CCMutableArray.h"
@@ -229,7 +229,7 @@ bool DataController::saveScoreForWorld(int score, CCString* world) {
     if (better) store()->setIntegerForKey(key.c_str(), score);
     std::string name = text(world);
     int course = name.size() > 5 ? std::atoi(name.c_str() + 5) : 0;
-    AchievementInterface::instance()->saveScore(course, score);
+    OnlineService::current()->saveScore(course, score);
     return better;
 }
 

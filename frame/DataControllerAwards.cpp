@@ -1,7 +1,7 @@
 // The award table, the award rules and the power-up prices.
 #include <cstdlib>
 
-#include "AchievementInterface.h"
+#include "OnlineService.h"
 #include "AwardRules.h"
 #include "CCFileUtils.h"
 #include "CCUserDefault.h"
@@ -178,7 +178,7 @@ CCArray* DataController::getAchievementList() {
 }
 
 bool DataController::isAchievementUnlocked(const char* number) {
-    return AchievementInterface::instance()->isAchievementUnlocked(std::atoi(number ? number : ""));
+    return OnlineService::current()->isAchievementUnlocked(std::atoi(number ? number : ""));
 }
 
 int DataController::getNumberOfAchievementsUnlocked() {
@@ -198,12 +198,12 @@ int DataController::getBuxValueForAchievement(const char* number) {
 
 bool DataController::unlockAchievement(achievement a) {
     bool granted = false;
-    AchievementInterface* bridge = AchievementInterface::instance();
-    if (!bridge->isAchievementUnlocked(a)) {
+    OnlineService* service = OnlineService::current();
+    if (!service->isAchievementUnlocked(a)) {
         std::string path(CCFileUtils::fullPathFromRelativePath("Achievement.ogg"));
         CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect(path.c_str(), false);
         CurrencyController::credit(getBuxValueForAchievement(std::to_string(a).c_str()));
-        bridge->unlockAchievement(a);
+        service->unlockAchievement(a);
         granted = true;
     }
     checkForUnlockedPowers(a);

@@ -1,8 +1,8 @@
 #include "EventHandler.h"
 
-#include "AchievementInterface.h"
 #include "CCDirector.h"
 #include "NotificationNode.h"
+#include "OnlineService.h"
 #include "netstatus.h"
 
 using namespace cocos2d;
@@ -20,7 +20,7 @@ EventHandler::EventHandler() {}
 EventHandler::~EventHandler() {}
 
 bool EventHandler::HandleBPSEvent(bps_event_t* event) {
-    return AchievementInterface::instance()->HandleBPSEvent(event);
+    return OnlineService::current()->HandleBPSEvent(event);
 }
 
 bool EventHandler::verifyNetworkAvailable() {

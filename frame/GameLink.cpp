@@ -1,20 +1,24 @@
 #include "GameLink.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
-#include "GameState.h"
-
-void GameLink::setIsPaused(bool paused) { GameState::instance()->setIsPaused(paused); }
-bool GameLink::getIsPaused() { return GameState::instance()->getIsPaused(); }
-void GameLink::touchUp(const cocos2d::CCPoint& glPoint) { GameState::instance()->touchUp(glPoint); }
-
-#else
-
 namespace {
-bool pausedMark = false;
-}
 
-void GameLink::setIsPaused(bool paused) { pausedMark = paused; }
-bool GameLink::getIsPaused() { return pausedMark; }
-void GameLink::touchUp(const cocos2d::CCPoint&) {}
+// Answers while no hole is installed: keeps the paused mark, drops the rest.
+class StandIn : public GameLinkTarget {
+public:
+    void setIsPaused(bool paused) override { pausedMark = paused; }
+    bool getIsPaused() override { return pausedMark; }
 
-#endif
+private:
+    bool pausedMark = false;
+};
+
+StandIn standIn;
+GameLinkTarget* target = &standIn;
+
+}  // namespace
+
+void GameLink::install(GameLinkTarget* t) { target = t ? t : &standIn; }
+void GameLink::setIsPaused(bool paused) { target->setIsPaused(paused); }
+bool GameLink::getIsPaused() { return target->getIsPaused(); }
+void GameLink::touchUp(const cocos2d::CCPoint& glPoint) { target->touchUp(glPoint); }
+void GameLink::resetHoleInOneCount() { target->resetHoleInOneCount(); }

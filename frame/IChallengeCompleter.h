@@ -27,6 +27,9 @@ public:
     // challenge's contender is the signed-in player.
     virtual bool isPlayerContender();
 
+    // Whether two users are the same player: the same object, or the same non-empty identifier.
+    static bool sameUser(SC_User* a, SC_User* b);
+
 protected:
     SC_Challenge* challenge;  // plain reference
 };

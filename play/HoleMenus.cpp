@@ -5,12 +5,9 @@
 
 #include "DataController.h"
 #include "GameState.h"
-#include "HomeScene.h"
-#include "PracticeScene.h"
-#include "ScoreScene.h"
 #include "LevelPower.h"
 #include "MenuItemSprite.h"
-#include "ScreenLayer.h"
+#include "ScreenTable.h"
 #include "SimpleAudioEngine.h"
 
 using namespace cocos2d;
@@ -39,8 +36,7 @@ void afterHoleAwards() {
 
 void toHome() {
     CCDirector::sharedDirector()->resume();
-    if (HomeScene* home = makeScreen<HomeScene>())
-        CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, home));
+    showScreen(Screen::Home);
 }
 
 MenuItemSprite* menuButton(CCLayer* layer, const char* image, SEL_MenuHandler handler, int priority,
@@ -141,15 +137,12 @@ void LevelFinishedLayer::removeFromParent() {
     // The scene change is deferred to the next frame: the game state still names the course.
     const std::string world = GameState::instance()->getCurrentWorld();
     removeFromParentAndCleanup(true);
-    ScoreScene* card = new ScoreScene();
-    if (!card->initWithWorld(world)) {
-        card->release();
+    ScreenArgs args;
+    args.course = world;
+    if (!showScreen(Screen::Scorecard, args)) {
         CCLog("the scorecard of %s cannot be built", world.c_str());
         toHome();
-        return;
     }
-    card->autorelease();
-    CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, card));
 }
 
 void LevelFinishedLayer::onEnter() {
@@ -269,8 +262,7 @@ bool PracticePausedLayer::initWithColor(const ccColor4B& colour, bool holeFinish
 
 void PracticePausedLayer::holeSelectClicked(CCObject*) {
     buttonSound();
-    if (HoleSelectScene* picker = makeScreen<HoleSelectScene>())
-        CCDirector::sharedDirector()->replaceScene(CCTransitionFade::transitionWithDuration(0.5f, picker));
+    showScreen(Screen::HoleSelect);
 }
 
 void PracticePausedLayer::replayClicked(CCObject*) {

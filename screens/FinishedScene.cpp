@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "AchievementInterface.h"
 #include "CCTexture2D.h"
 #include "CCUserDefault.h"
 #include "CurrencyController.h"
@@ -16,11 +15,10 @@
 #include "NoticeLayer.h"
 #include "NotificationNode.h"
 #include "PowerUnlockLayer.h"
-#include "SocialChallengeScene.h"
+#include "OnlineService.h"
+#include "ScreenTable.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -44,18 +42,12 @@ void banner(const char* text) {
 
 // The stroke count stored for hole n of the course being played; false when none is stored.
 bool holeStrokes(int n, int* strokes) {
-#ifdef RUVU_HAVE_GAMESTATE
     auto* scores = GameState::instance()->getWorldScores();
     if (!scores) return false;
     CCString* s = dynamic_cast<CCString*>(scores->objectForKey("Level" + std::to_string(n)));
     if (!s || s->isEmpty()) return false;
     *strokes = s->toInt();
     return true;
-#else
-    (void)n;
-    (void)strokes;
-    return false;
-#endif
 }
 
 }  // namespace
@@ -121,7 +113,7 @@ void FinishedLayer::onEnterTransitionDidFinish() {
 
     continueButton = addButton(this, CCSprite::spriteWithFile("ButtonNext.png"), this,
                                menu_selector(FinishedLayer::goButtonClicked), ccp(1, 0), ccp(win.width - 10, 10));
-    if (AchievementInterface::instance()->isEnabled() && !DataController::isChallengeMode()) {
+    if (OnlineService::current()->isEnabled() && !DataController::isChallengeMode()) {
         CCPoint at = continueButton ? ccp(continueButton->getPosition().x -
                                               1.1f * continueButton->getContentSizeScaled().width,
                                           continueButton->getPosition().y + 12)
@@ -273,11 +265,11 @@ void FinishedLayer::challengeButtonClicked(CCObject*) {
         if (NoticeLayer* notice = NoticeLayer::layerWithString(kTooFewZirForChallenge)) addChild(notice);
         return;
     }
-    if (!AchievementInterface::instance()->isEnabled()) return;
-    SocialChallengeScene* scene = new SocialChallengeScene();
-    scene->initWithWorldAndScore(theWorld, score);
-    scene->autorelease();
-    screens::fadeTo(scene);
+    if (!OnlineService::current()->isEnabled()) return;
+    ScreenArgs args;
+    args.course = theWorld->m_sString;
+    args.total = score;
+    showScreen(Screen::NewChallenge, args);
 }
 
 void FinishedLayer::goButtonClicked(CCObject*) {

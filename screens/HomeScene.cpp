@@ -1,7 +1,6 @@
 #include "HomeScene.h"
 
 #include "AboutScene.h"
-#include "AchievementInterface.h"
 #include "AchievementsScene.h"
 #include "CCActionEase.h"
 #include "CCActionInterval.h"
@@ -15,12 +14,10 @@
 #include "MusicController.h"
 #include "PowerUnlockLayer.h"
 #include "SimpleAudioEngine.h"
-#include "SocialChallengesScene.h"
-#include "SocialScene.h"
+#include "OnlineService.h"
+#include "ScreenTable.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -29,7 +26,7 @@ namespace {
 
 const int kNitroAward = 1155842;
 
-bool serviceEnabled() { return AchievementInterface::instance()->isEnabled(); }
+bool serviceEnabled() { return OnlineService::current()->isEnabled(); }
 
 void playHomeMusic() {
     CCString home("Home");
@@ -166,7 +163,7 @@ void HomeLayer::slideOutToSelector(CCObject* sender) {
             break;
         case kAwards:
             // The online hub while the service is on; the local award list while it is off.
-            if (serviceEnabled()) fadeToNew<SocialScene>(); else fadeToNew<AchievementsScene>();
+            if (serviceEnabled()) showScreen(Screen::OnlineHub); else fadeToNew<AchievementsScene>();
             break;
         case kAbout:
             fadeToNew<AboutScene>();
@@ -177,7 +174,7 @@ void HomeLayer::slideOutToSelector(CCObject* sender) {
         case kChallenges:
             // The challenge hub; without a network nothing happens beyond the banner.
             if (!EventHandler::instance()->verifyNetworkAvailable()) return;
-            fadeToNew<SocialChallengesScene>();
+            showScreen(Screen::Challenges);
             break;
         default:
             break;
@@ -224,11 +221,9 @@ void HomeLayer::onEnter() {
         if (built) addChild(announcement);
     }
     if (DataController::isAchievementUnlocked("1155842")) DataController::setPowerUnlocked(5, true);
-    AchievementInterface::instance()->syncAchievementsAndLeaderboards();
-#ifdef RUVU_HAVE_GAMESTATE
+    OnlineService::current()->syncAchievementsAndLeaderboards();
     GameState::instance()->clearGameLayer();
     GameState::instance()->clearBackgroundLayer();
-#endif
     CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     CCLayer::onEnter();
 }

@@ -14,10 +14,8 @@
 #include "PracticeScene.h"
 #include "WorldSelectScene.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
 #include "TipLayer.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -191,7 +189,6 @@ bool PowerSelectLayer::init() {
     tick(0);
     snapToPosition();
     list.markHome();
-#ifdef RUVU_HAVE_GAMESTATE
     // The bag's tip (buying power-ups in a round) until the player has passed it once.
     if (!DataController::hasPassedTip(7)) {
         TipLayer* tip = new TipLayer();
@@ -202,7 +199,6 @@ bool PowerSelectLayer::init() {
             delete tip;
         }
     }
-#endif
     return true;
 }
 
@@ -340,7 +336,6 @@ void PowerSelectLayer::manualUnlockClicked(CCObject*) {
 
 void PowerSelectLayer::playClicked(CCObject*) {
     playClick();
-#ifdef RUVU_HAVE_GAMESTATE
     GameState* state = GameState::instance();
     state->setPowerArray(bag);
     CCArray* copy = CCArray::arrayWithCapacity(bag->count());
@@ -352,7 +347,6 @@ void PowerSelectLayer::playClicked(CCObject*) {
         copy->addObject(c);
     }
     state->setPowerCopyArray(copy);
-#endif
     DataController::loadSetLevels();
 }
 

@@ -7,9 +7,7 @@
 #include "PowerSelectScene.h"
 #include "WorldSelectScene.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -22,11 +20,9 @@ void commonFrame(CCLayer* layer, const char* title, SEL_MenuHandler back) {
 
 // The course's hole scores start empty.
 void clearWorldScores() {
-#ifdef RUVU_HAVE_GAMESTATE
     auto* scores = new CCMutableDictionary<std::string, CCObject*>();
     scores->autorelease();
     GameState::instance()->setWorldScores(scores);
-#endif
 }
 }  // namespace
 
@@ -57,9 +53,7 @@ void PracticeLayer::practiceButtonClicked(CCObject*) {
 void PracticeLayer::campaignButtonClicked(CCObject*) {
     playClick();
     DataController::setPracticeMode(false);
-#ifdef RUVU_HAVE_GAMESTATE
     GameState::instance()->setCurrentLevel("Level0");
-#endif
     DataController::setToLevel(CCString::stringWithString("Level1"));
     DataController::resetAchievementStorage();
     clearWorldScores();
@@ -120,10 +114,8 @@ void HoleSelectLayer::holeButtonClicked(CCObject* sender) {
             powers->addObject(power);
         }
     }
-#ifdef RUVU_HAVE_GAMESTATE
     GameState::instance()->setPowerArray(powers);
     GameState::instance()->setPowerCopyArray(powers);
-#endif
     DataController::resetAchievementStorage();
     clearWorldScores();
     DataController::setToLevel(CCString::stringWithFormat("Level%i", tag));

@@ -12,9 +12,7 @@
 #include "MenuFurniture.h"
 #include "PowerUnlockLayer.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -27,22 +25,14 @@ const ccColor3B kOver = {216, 18, 18};
 const ccColor3B kWhite = {255, 255, 255};
 
 std::string currentLevel() {
-#ifdef RUVU_HAVE_GAMESTATE
     return GameState::instance()->getCurrentLevel();
-#else
-    return std::string();
-#endif
 }
 
 // The stroke text stored for hole n, or the empty text for a hole not yet played.
 std::string strokesOf(int n) {
-#ifdef RUVU_HAVE_GAMESTATE
     auto* scores = GameState::instance()->getWorldScores();
     if (!scores) return std::string();
     if (CCString* s = dynamic_cast<CCString*>(scores->objectForKey("Level" + std::to_string(n)))) return s->m_sString;
-#else
-    (void)n;
-#endif
     return std::string();
 }
 

@@ -15,9 +15,7 @@
 #include "PracticeScene.h"
 #include "PowerSelectScene.h"
 
-#ifdef RUVU_HAVE_GAMESTATE
 #include "GameState.h"
-#endif
 
 using namespace cocos2d;
 using namespace screens;
@@ -238,16 +236,12 @@ void WorldSelectLayer::playClicked(CCObject*) {
     DataController::setToWorld(world);
     if (DataController::isChallengeMode()) {
         DataController::setPracticeMode(false);
-#ifdef RUVU_HAVE_GAMESTATE
         GameState::instance()->setCurrentLevel("Level0");
-#endif
         DataController::setToLevel(CCString::stringWithString("Level1"));
         DataController::resetAchievementStorage();
-#ifdef RUVU_HAVE_GAMESTATE
         auto* scores = new CCMutableDictionary<std::string, CCObject*>();
         scores->autorelease();
         GameState::instance()->setWorldScores(scores);
-#endif
         fadeToNew<PowerSelectScene>();
     } else {
         fadeToNew<PracticeScene>();

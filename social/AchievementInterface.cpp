@@ -9,7 +9,6 @@
 #include "CCUserDefault.h"
 #include "ChallengeLedger.h"
 #include "DataController.h"
-#include "NotificationNode.h"
 #include "CurrencyController.h"
 #include "SCLeaderboardState.h"
 #include "SocialObserver.h"
@@ -33,8 +32,6 @@ const int AchievementInterface::SAVE_ACHIEVEMENT = 5;
 
 namespace {
 AchievementInterface* s_sharedState = nullptr;
-
-std::string markKey(int award) { return "Ach" + std::to_string(award); }
 
 struct AwardName {
     int award;
@@ -235,7 +232,7 @@ bool AchievementInterface::HandleBPSEvent(bps_event_t* event) {
 }
 
 bool AchievementInterface::isAchievementUnlocked(int award) {
-    bool local = CCUserDefault::sharedUserDefault()->getBoolForKey(markKey(award).c_str(), false);
+    bool local = hasLocalMark(award);
     if (!enabled || !achievementsController) return local;
     SC_Bool achieved = 0;
     SC_AchievementsController_IsAchievedForAwardIdentifier(achievementsController, getAchievementIdFromInt(award).c_str(),
@@ -244,17 +241,14 @@ bool AchievementInterface::isAchievementUnlocked(int award) {
 }
 
 void AchievementInterface::unlockAchievement(int award) {
-    if (NotificationNode* banners = dynamic_cast<NotificationNode*>(CCDirector::sharedDirector()->getNotificationNode()))
-        banners->addAchievementNotification(award);
+    showAwardBanner(award);
     if (enabled && achievementsController) {
         SC_Bool changed = 0;
         SC_AchievementsController_SetAchievedValueForAwardIdentifier(achievementsController,
                                                                      getAchievementIdFromInt(award).c_str(), &changed);
     }
     // Recorded locally in both states: an award held is never granted (and paid) twice.
-    CCUserDefault* store = CCUserDefault::sharedUserDefault();
-    store->setBoolForKey(markKey(award).c_str(), true);
-    store->flush();
+    setLocalMark(award);
 }
 
 std::string AchievementInterface::getAchievementIdFromInt(int award) {
@@ -299,9 +293,8 @@ void AchievementInterface::syncAchievementsAndLeaderboards() {
     if (!enabled || !achievementsController) return;
     // An award granted while a synchronisation ran was refused by the store (busy) and is only
     // marked locally: put it into the store now, so the service receives it too.
-    CCUserDefault* store = CCUserDefault::sharedUserDefault();
     for (const AwardName& entry : kAwardNames) {
-        if (!store->getBoolForKey(markKey(entry.award).c_str(), false)) continue;
+        if (!hasLocalMark(entry.award)) continue;
         std::string identifier = getAchievementIdFromInt(entry.award);
         SC_Bool achieved = 0;
         if (SC_AchievementsController_IsAchievedForAwardIdentifier(achievementsController, identifier.c_str(), &achieved) !=

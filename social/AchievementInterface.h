@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "OnlineService.h"
 #include "sc_init_data.h"
 #include "sc_types.h"
 
-struct bps_event_t;
 struct SC_Client;
 struct SC_AchievementsController;
 struct SC_ScoreController;
@@ -34,36 +34,36 @@ struct SC_Challenge;
 class SocialObserver;
 struct SCLeaderboardState;
 
-class AchievementInterface {
+class AchievementInterface : public OnlineService {
 public:
     // The one bridge, created on the first call and never destroyed.
     static AchievementInterface* instance();
     // Tests only: drops the bridge (and its client) so that the next instance() creates it anew.
     static void destroyInstanceForTests();
 
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() const override { return enabled; }
 
     // True when the event belonged to the service client and was consumed. Off: always false.
-    bool HandleBPSEvent(bps_event_t* event);
+    bool HandleBPSEvent(bps_event_t* event) override;
 
     // Whether the award is held: achieved in the client's award store (service on), or its local
     // mark "Ach%i".
-    bool isAchievementUnlocked(int award);
+    bool isAchievementUnlocked(int award) override;
     // Queues the award banner and records the award: in the client's award store (service on;
     // its result is ignored) and as the local mark "Ach%i", flushed, in both states, so that the
     // award rules grant it once.
-    void unlockAchievement(int award);
+    void unlockAchievement(int award) override;
     // The award's identifier on the service: the award prefix of the service settings + "." +
     // the award's short name; empty for a number that is no award (or without a prefix).
     std::string getAchievementIdFromInt(int award);
     // Submits the tour score of the finished course's pack to the leaderboard (mode = the pack,
     // level = the course; second is not used). A submission still running is dropped. Nobody is
     // told of the outcome. Off: nothing.
-    void saveScore(int world, int second);
+    void saveScore(int world, int second) override;
     // Awards marked locally that the client's store does not hold (a store call refused while a
     // synchronisation ran) are put into the store again; then a synchronisation starts when one
     // is due. Leaderboards are not touched. Off: nothing.
-    void syncAchievementsAndLeaderboards();
+    void syncAchievementsAndLeaderboards() override;
 
     // ---- Requests of the online screens (only while the service is on). Each request takes the
     // slot of its kind (user: profile, profile save, user context, payout date, buddies, add buddy;
@@ -75,7 +75,7 @@ public:
     // the call, as the result a failed request would have had.
 
     // The signed-in player (never null while the service is on).
-    SC_User* getUser();
+    SC_User* getUser() override;
     // loadedProfile(login, e-mail), each "" when missing, whatever the outcome.
     void loadProfile();
     // Puts login and email into the player and sends them: savedProfile(status, validation bits).
@@ -147,7 +147,7 @@ public:
 private:
     friend struct AchievementInterfaceCallbacks;
     AchievementInterface();
-    ~AchievementInterface();
+    ~AchievementInterface() override;
     AchievementInterface(const AchievementInterface&) = delete;
     AchievementInterface& operator=(const AchievementInterface&) = delete;
 

@@ -14,6 +14,7 @@
 #include "ChallengeLedger.h"
 #include "DataController.h"
 #include "GameParameters.h"
+#include "IChallengeCompleter.h"
 #include "sc_challenge.h"
 #include "sc_context.h"
 #include "sc_object.h"
@@ -109,13 +110,7 @@ PlayerScoreLabel* PlayerScoreLabel::labelWithPlayerStrokesScoreWinner(const char
     return line;
 }
 
-bool SocialChallengeSummarySprite::sameUser(SC_User* a, SC_User* b) {
-    if (!a || !b) return false;
-    if (a == b) return true;
-    const char* ia = textOf(SC_User_GetIdentifier(a));
-    const char* ib = textOf(SC_User_GetIdentifier(b));
-    return ia && ib && *ia && strcmp(ia, ib) == 0;
-}
+bool SocialChallengeSummarySprite::sameUser(SC_User* a, SC_User* b) { return IChallengeCompleter::sameUser(a, b); }
 
 SocialChallengeSummarySprite* SocialChallengeSummarySprite::spriteWithChallenge(SC_Challenge* challenge) {
     SocialChallengeSummarySprite* row = new SocialChallengeSummarySprite();

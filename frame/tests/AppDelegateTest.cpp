@@ -8,7 +8,6 @@
 #include "CCRenderer.h"
 #include "DataController.h"
 #include "FrameTestSupport.h"
-#include "InitScene.h"
 #include "MusicController.h"
 
 using namespace cocos2d;
@@ -38,15 +37,6 @@ TEST_F(AppDelegateTest, ViewThatCannotBeMadeIsAFailedStart) {
     CCEGLView::setBackendFactory(nullptr);
 }
 
-TEST_F(AppDelegateTest, FinishedLaunchRunsTheStartUpScreen) {
-    makeView();
-    AppDelegate* app = new AppDelegate();
-    EXPECT_TRUE(app->applicationDidFinishLaunching());
-    frametest::stepFrames(1);
-    EXPECT_NE(dynamic_cast<InitScene*>(CCDirector::sharedDirector()->getRunningScene()), nullptr);
-    EXPECT_NE(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
-    delete app;
-}
 
 TEST_F(AppDelegateTest, BackgroundAndForeground) {
     makeView();

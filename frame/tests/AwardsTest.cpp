@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AchievementInterface.h"
+#include "OnlineService.h"
 #include "AwardRules.h"
 #include "CCDirector.h"
 #include "CCUserDefault.h"
@@ -143,7 +143,7 @@ protected:
 };
 
 TEST_F(GrantingTest, AwardGrantedOnceWithSoundRuvuZirAndBanner) {
-    ASSERT_FALSE(AchievementInterface::instance()->isEnabled());  // the service is off
+    ASSERT_FALSE(OnlineService::current()->isEnabled());  // the service is off
     EXPECT_TRUE(DataController::unlockAchievement(1155612));  // reward 25
     EXPECT_EQ(soundCount(), 1u);
     EXPECT_EQ(CurrencyController::getBalance(), 35);

@@ -1,73 +1,12 @@
 // The three button kinds: hit boxes, visibility (also of ancestors), enabled state and scale,
 // firing on touch-up or touch-down, and passing unclaimed touches on.
-#include <string>
-
-#include "CCDirector.h"
-#include "CCScene.h"
-#include "CCSprite.h"
-#include "CCTouchDispatcher.h"
-#include "FrameTestSupport.h"
-#include "MenuItemSprite.h"
-#include "engine_testing.h"
-#ifdef RUVU_HAVE_GAMESTATE
-#include "GameState.h"
-#endif
+#include "ButtonFixture.h"
 
 using namespace cocos2d;
 using namespace frametest;
+using namespace buttontest;
 
 namespace {
-
-// Fires counted by a plain object.
-class Target : public CCObject {
-public:
-    void fire(CCObject* sender) {
-        ++fires;
-        lastSender = sender;
-    }
-    int fires = 0;
-    CCObject* lastSender = nullptr;
-};
-
-enum Kind { Plain, Down, Arrow };
-
-class ButtonTest : public frametest::FrameTest {
-protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        frametest::writePng(resources + "/Button.png", 40, 20);
-        makeView();
-        scene = runEmptyScene();
-        parent = CCNode::node();
-        scene->addChild(parent);
-        target = new Target();
-        probe = new frametest::TouchProbe();
-        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(probe, 500, true);
-    }
-    void TearDown() override {
-        CCTouchDispatcher::sharedDispatcher()->removeDelegate(probe);
-        probe->release();
-        target->release();
-        FrameTest::TearDown();
-    }
-    // A 40 x 20 button centred at (100, 100): its picture covers x 80..120, y 90..110.
-    MenuItemSprite* make(Kind kind) {
-        CCSprite* normal = CCSprite::spriteWithFile("Button.png");
-        SEL_MenuHandler sel = menu_selector(Target::fire);
-        MenuItemSprite* b = kind == Plain  ? MenuItemSprite::itemFromNormalSprite(normal, target, sel)
-                            : kind == Down ? MyMenuItemSpriteDown::itemDownFromNormalSprite(normal, target, sel)
-                                           : SpecialArrowMenuItemSprite::itemDownFromNormalSprite(normal, target, sel);
-        EXPECT_NE(b, nullptr);
-        b->setPosition(ccp(100, 100));
-        parent->addChild(b);
-        stepFrames(1);  // registrations made while entering take effect
-        return b;
-    }
-    CCScene* scene = nullptr;
-    CCNode* parent = nullptr;
-    Target* target = nullptr;
-    frametest::TouchProbe* probe = nullptr;
-};
 
 TEST_F(ButtonTest, HitBoxesVisibilityEnabledAndScale) {
     struct Case {
@@ -192,39 +131,6 @@ TEST_F(ButtonTest, APressThatLeavesTheScreenIsTakenOnce) {
     stepFrames(1);
     leaver->release();
 }
-
-#ifdef RUVU_HAVE_GAMESTATE
-TEST_F(ButtonTest, ReleasingATouchDownButtonEndsTheAimHold) {
-    for (Kind kind : {Down, Arrow}) {
-        GameState::instance()->setIsRotatingLeft(true);
-        MenuItemSprite* b = make(kind);
-        touch(kCCTouchPhaseBegan, 100, kind == Arrow ? 85 : 100);  // the arrow: in its extended box
-        EXPECT_TRUE(GameState::instance()->getIsRotatingLeft());
-        touch(kCCTouchPhaseEnded, 600, 400);  // lifted elsewhere
-        EXPECT_FALSE(GameState::instance()->getIsRotatingLeft()) << kind;
-        EXPECT_EQ(target->fires, 1);  // fired on the begin only
-        target->fires = 0;
-        b->removeFromParentAndCleanup(true);
-        stepFrames(1);
-    }
-}
-
-TEST_F(ButtonTest, CancelledHoldEndsTheAimHoldWithoutFiring) {
-    for (Kind kind : {Down, Arrow}) {
-        SCOPED_TRACE(kind);
-        MenuItemSprite* b = make(kind);
-        touch(kCCTouchPhaseBegan, 100, 100);
-        GameState::instance()->setIsRotatingLeft(true);  // the handler started the turn
-        touch(kCCTouchPhaseCancelled, 100, 100);
-        EXPECT_FALSE(GameState::instance()->getIsRotatingLeft());
-        EXPECT_FALSE(b->getIsPressed());
-        EXPECT_EQ(target->fires, 1);  // the begin only
-        target->fires = 0;
-        b->removeFromParentAndCleanup(true);
-        stepFrames(1);
-    }
-}
-#endif
 
 TEST_F(ButtonTest, CancelledTouchFiresNothing) {
     MenuItemSprite* b = make(Plain);

@@ -5,7 +5,6 @@
 #include "DataController.h"
 #include "FrameTestSupport.h"
 #include "IChallengeCompleter.h"
-#include "LoadingScene.h"
 #include "engine_testing.h"
 
 using namespace cocos2d;
@@ -104,18 +103,5 @@ TEST_F(CourseSelectionTest, CurrentLevelPackListsTheChosenPacksCourses) {
     }
 }
 
-TEST_F(CourseSelectionTest, LoadLevelShowsTheLoadingCardWithoutATransition) {
-    makeView();
-    runEmptyScene();
-    DataController::loadLevel(CCString::stringWithString("Level2"), CCString::stringWithString("World1"));
-    EXPECT_EQ(DataController::getToLevel()->m_sString, "Level2");
-    EXPECT_EQ(DataController::getToWorld()->m_sString, "World1");
-    frametest::stepFrames(1);
-    EXPECT_EQ(ct::runningTransition(), nullptr);
-    ASSERT_NE(dynamic_cast<LoadingScene*>(ct::runningScene()), nullptr);
-    auto layers = ct::findNodesOfClass<LoadingLayer>(ct::runningScene());
-    ASSERT_EQ(layers.size(), 1u);
-    EXPECT_FALSE(layers[0]->getHasStarted());  // the hole is built on the card's first tick
-}
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "GameState.h"
 #include "HazardNotices.h"
 #include "ManSprite.h"
+#include "PlayInstall.h"
 #include "SimpleAudioEngine.h"
 #include "cocos2d.h"
 #include "engine_testing.h"
@@ -313,6 +314,7 @@ struct HoleSession {
         // No sound (and no audio thread: the shots are tried in forked copies of this process).
         CocosDenshion::SimpleAudioEngine::setBackendFactory(
             [] { return static_cast<CocosDenshion::AudioBackend*>(new CocosDenshion::SilentAudioBackend()); });
+        play::install();  // the widgets reach this hole, as after the game's start-up
         CCFileUtils::setResourcePath(settings.resources.c_str());
         for (const char* sheet : {"MainSpriteSheet-hd.plist", "MainSpriteSheet.plist"}) {
             if (std::filesystem::exists(settings.resources + "/" + sheet)) {

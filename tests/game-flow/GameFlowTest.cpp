@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GameStartup.h"
 #include "BikeSprite.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
@@ -177,6 +178,7 @@ protected:
         DataController::resetForTests();
         bps_initialize();
         CCEGLView::setBackendFactory(nullptr);  // the headless window
+        installGame();  // as main does
         app = new AppDelegate();
         ASSERT_TRUE(app->initInstance());
         ASSERT_TRUE(app->applicationDidFinishLaunching());

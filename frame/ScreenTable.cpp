@@ -1,0 +1,36 @@
+#include "ScreenTable.h"
+
+#include "CCDirector.h"
+#include "CCLog.h"
+#include "CCTransition.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr int kScreenKinds = static_cast<int>(Screen::NewChallenge) + 1;
+ScreenMaker makers[kScreenKinds] = {};  // constant-initialised: filled by installers at any time
+
+}  // namespace
+
+void setScreenMaker(Screen screen, ScreenMaker make) { makers[static_cast<int>(screen)] = make; }
+
+CCScene* buildScreen(Screen screen, const ScreenArgs& args) {
+    ScreenMaker make = makers[static_cast<int>(screen)];
+    if (!make) {
+        CCLog("no screen of kind %d is installed", static_cast<int>(screen));
+        return nullptr;
+    }
+    return make(args);
+}
+
+bool showScreen(Screen screen, const ScreenArgs& args, float fade) {
+    CCScene* scene = buildScreen(screen, args);
+    if (!scene) return false;
+    CCDirector* director = CCDirector::sharedDirector();
+    if (fade > 0)
+        director->replaceScene(CCTransitionFade::transitionWithDuration(fade, scene));
+    else
+        director->replaceScene(scene);
+    return true;
+}
