@@ -8,15 +8,15 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kScreenKinds = static_cast<int>(Screen::NewChallenge) + 1;
-ScreenMaker makers[kScreenKinds] = {};  // constant-initialised: filled by installers at any time
+ScreenMaker makers[kScreenKindCount] = {};  // constant-initialised: filled by installers at any time
 
 }  // namespace
 
 void setScreenMaker(Screen screen, ScreenMaker make) { makers[static_cast<int>(screen)] = make; }
+ScreenMaker screenMaker(Screen screen) { return makers[static_cast<int>(screen)]; }
 
 CCScene* buildScreen(Screen screen, const ScreenArgs& args) {
-    ScreenMaker make = makers[static_cast<int>(screen)];
+    ScreenMaker make = screenMaker(screen);
     if (!make) {
         CCLog("no screen of kind %d is installed", static_cast<int>(screen));
         return nullptr;

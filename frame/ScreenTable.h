@@ -14,6 +14,7 @@ class CCScene;
 }
 
 enum class Screen { Init, Home, LoadingCard, Hole, Scorecard, HoleSelect, OnlineHub, Challenges, NewChallenge };
+inline constexpr int kScreenKindCount = static_cast<int>(Screen::NewChallenge) + 1;
 
 // Read by the few screens that need it: the course of the scorecard and of a new challenge, the
 // course total of a new challenge.
@@ -27,6 +28,8 @@ using ScreenMaker = cocos2d::CCScene* (*)(const ScreenArgs& args);
 
 // Null clears the kind.
 void setScreenMaker(Screen screen, ScreenMaker make);
+// The kind's maker, or null while nobody filled it.
+ScreenMaker screenMaker(Screen screen);
 // A new screen of that kind (autoreleased), without showing it; null when no maker is set or it
 // made nothing.
 cocos2d::CCScene* buildScreen(Screen screen, const ScreenArgs& args = {});

@@ -89,10 +89,6 @@ CCScene* makeNothing(const ScreenArgs&) {
     return nullptr;
 }
 
-constexpr Screen kAllScreens[] = {Screen::Init,      Screen::Home,       Screen::LoadingCard,
-                                  Screen::Hole,      Screen::Scorecard,  Screen::HoleSelect,
-                                  Screen::OnlineHub, Screen::Challenges, Screen::NewChallenge};
-
 class ScreenTableTest : public frametest::FrameTest {
 protected:
     void SetUp() override {
@@ -104,7 +100,7 @@ protected:
         GameLink::install(&link);
     }
     void TearDown() override {
-        for (Screen s : kAllScreens) setScreenMaker(s, nullptr);
+        for (int kind = 0; kind < kScreenKindCount; ++kind) setScreenMaker(static_cast<Screen>(kind), nullptr);
         GameLink::install(nullptr);
         FrameTest::TearDown();
     }

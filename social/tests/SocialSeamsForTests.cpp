@@ -1,5 +1,5 @@
-// Linked into the tests of social/: fills every seam as the game's start-up does (play, screens,
-// then the online part) before any test runs.
+// Linked into the tests of social/ and of the gallery: fills every seam as the game's start-up
+// does (play, screens, then the online part) before any test runs.
 #include "PlayInstall.h"
 #include "ScreensInstall.h"
 #include "SocialInstall.h"
