@@ -9,6 +9,9 @@ using namespace cocos2d;
 namespace {
 
 ScreenMaker makers[kScreenKindCount] = {};  // constant-initialised: filled by installers at any time
+// For the log line of a kind nobody filled, in the order of Screen.
+const char* const kNames[kScreenKindCount] = {"start-up", "home", "loading card", "hole", "scorecard",
+                                              "hole picker", "online hub", "challenge hub", "new challenge"};
 
 }  // namespace
 
@@ -18,7 +21,7 @@ ScreenMaker screenMaker(Screen screen) { return makers[static_cast<int>(screen)]
 CCScene* buildScreen(Screen screen, const ScreenArgs& args) {
     ScreenMaker make = screenMaker(screen);
     if (!make) {
-        CCLog("no screen of kind %d is installed", static_cast<int>(screen));
+        CCLog("no %s screen is installed", kNames[static_cast<int>(screen)]);
         return nullptr;
     }
     return make(args);
