@@ -6,6 +6,8 @@
 
 #include "CCLayerColor.h"
 
+class MenuItemSprite;
+
 class ModalLayer : public cocos2d::CCLayerColor {
 public:
     void onEnter() override;
@@ -24,6 +26,12 @@ protected:
 
     ModalLayer(int touchPriority, bool claimsTouches, Registration order = Registration::BeforeChildren)
         : touchPriority(touchPriority), claimsTouches(claimsTouches), order(order) {}
+
+    // Adds a button of the picture `file` (anchored at `anchor`, placed at `at`) that calls `handler` on
+    // this dialog at touch priority `buttonPriority`. Null, with nothing added, when the picture or the
+    // button cannot be made.
+    MenuItemSprite* addButton(const char* file, cocos2d::SEL_MenuHandler handler, int buttonPriority,
+                              const cocos2d::CCPoint& anchor, const cocos2d::CCPoint& at);
 
 private:
     int touchPriority;

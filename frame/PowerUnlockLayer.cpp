@@ -41,15 +41,7 @@ bool PowerUnlockLayer::initWithPower(int type) {
     if ((instructionsPage = addFile(this, page.c_str(), ccp(0.5f, 0.5f), centre))) instructionsPage->setIsVisible(false);
 
     auto button = [&](const char* file, SEL_MenuHandler handler, const CCPoint& anchor, const CCPoint& at) {
-        CCSprite* normal = CCSprite::spriteWithFile(file);
-        if (!normal) return static_cast<MenuItemSprite*>(nullptr);
-        normal->setAnchorPoint(anchor);
-        MenuItemSprite* b = MenuItemSprite::itemFromNormalSprite(normal, this, handler, kButtonPriority);
-        if (!b) return b;
-        b->setAnchorPoint(anchor);
-        b->setPosition(at);
-        addChild(b);
-        return b;
+        return addButton(file, handler, kButtonPriority, anchor, at);
     };
     backButton = button("ButtonBack.png", menu_selector(PowerUnlockLayer::cancelClicked), ccp(0, 1),
                         ccp(10, win.height - 10));

@@ -42,15 +42,7 @@ bool ConfirmBuyPowerupLayer::initWithPowerupNum(int type) {
         addChild(question);
     }
     auto button = [&](const char* file, SEL_MenuHandler handler, const CCPoint& anchor, const CCPoint& at) {
-        CCSprite* normal = CCSprite::spriteWithFile(file);
-        if (!normal) return static_cast<MenuItemSprite*>(nullptr);
-        normal->setAnchorPoint(anchor);
-        MenuItemSprite* b = MenuItemSprite::itemFromNormalSprite(normal, this, handler, kButtonPriority);
-        if (!b) return b;
-        b->setAnchorPoint(anchor);
-        b->setPosition(at);
-        addChild(b);
-        return b;
+        return addButton(file, handler, kButtonPriority, anchor, at);
     };
     cancel = button("ButtonPurchaseCancel.png", menu_selector(ConfirmBuyPowerupLayer::cancelClicked), ccp(1, 0.5f),
                     ccp(0.47f * win.width, 0.4f * win.height));
