@@ -25,7 +25,8 @@ def main():
         img.paste(bg, (x, 0))
     d = ImageDraw.Draw(img)
     def nums(s):
-        return [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", s)]
+        # the numbers inside the braces (a name like SUPER1 carries a digit of its own)
+        return [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", s[s.find("{"):])]
     for line in dyn.splitlines():
         v = nums(line)
         if line.startswith("WATER") or line.startswith("SAND"):

@@ -396,6 +396,21 @@ RoundResult gridRound(const std::vector<Candidate>& tee, int cap) {
     return r;
 }
 
+// Set in a hole's worker when its shots are traced: "World32/Level1 round 3".
+std::string g_traceLabel;
+
+void traceShot(int shot, const Candidate& meant, float angle, float power, const Shot& s) {
+    if (g_traceLabel.empty()) return;
+    char line[256];
+    const int n = std::snprintf(line, sizeof line,
+                                "trace %s shot %d: meant %.1f deg %.1f, struck %.1f deg %.1f -> (%.1f, %.1f) count %d%s%s%s"
+                                " [tried: (%.1f, %.1f) count %d%s]\n",
+                                g_traceLabel.c_str(), shot, meant.angle, meant.power, angle, power, s.x, s.y, s.strokes,
+                                s.holed ? " holed" : "", s.onGreen ? " green" : "", s.ended ? "" : " still moving",
+                                meant.shot.x, meant.shot.y, meant.shot.strokes, meant.shot.holed ? " holed" : "");
+    if (n > 0) writeAll(2, line, std::min(static_cast<size_t>(n), sizeof line - 1));
+}
+
 // One round of the human-like player: the best shot of the grid, missed a little.
 RoundResult humanRound(const std::vector<Candidate>& tee, int cap, std::mt19937_64& rng) {
     RoundResult r;
@@ -408,6 +423,7 @@ RoundResult humanRound(const std::vector<Candidate>& tee, int cap, std::mt19937_
         const float a = pick.angle + aim(rng);
         const float p = std::min(kMaxPower, std::max(0.5f, pick.power * (1.0f + power(rng))));
         Shot s = playShot(a, p);
+        traceShot(r.shots + 1, pick, a, p, s);
         if (r.shots < 64) r.settle[r.shots] = s.settle;
         ++r.shots;
         if (r.shots == 1 && s.holed) r.ace = true;  // holed with the first stroke
@@ -497,6 +513,7 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
     const int cap = row->par + 6;
     for (int round = 0; round < settings.rounds; ++round) {
         std::mt19937_64 rng(seedOf(settings.seed, id, round));
+        if (settings.trace) g_traceLabel = id.world + "/" + id.level + " round " + std::to_string(round);
         RoundResult r;
         if (!inChild([&] { return humanRound(teeShots, cap, rng); }, &r)) {
             *error = id.world + "/" + id.level + ": round " + std::to_string(round) + " failed";

@@ -49,6 +49,7 @@ struct Settings {
     uint64_t seed = 15;
     int jobs = 1;           // holes measured at once
     bool progress = false;  // a line on stderr for every hole measured
+    bool trace = false;     // a line on stderr for every shot the human-like player plays
 };
 
 // The holes of the level list, pack by pack, course by course, in play order.

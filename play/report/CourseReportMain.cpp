@@ -3,6 +3,7 @@
 //
 //   course_report --resources <Resources> [--courses <assets/courses>] [--jobs N] [--rounds N]
 //                 [--seed N] [--json FILE] [--table FILE] [--holes World32/Level1,World2/Level5]
+//                 [--trace]   (every shot of the human-like player on stderr)
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: course_report --resources DIR [--courses DIR] [--jobs N] [--rounds N] [--seed N]\n"
-                 "                     [--json FILE] [--table FILE] [--holes World/LevelN,...]\n";
+                 "                     [--json FILE] [--table FILE] [--holes World/LevelN,...] [--trace]\n";
     return 2;
 }
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         else if (a == "--json") json = value();
         else if (a == "--table") table = value();
         else if (a == "--holes") only = value();
+        else if (a == "--trace") settings.trace = true;
         else return usage();
     }
     if (settings.resources.empty() || settings.rounds < 1) return usage();
