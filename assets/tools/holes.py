@@ -349,7 +349,10 @@ class Geometry:
         for a, b, lvl, d, kind in self.pits:
             bottom = lvl - d
             if kind == "water":
-                L.append("WATER{%s,%s:%s/%s}" % (_n(a), _n(BAND - bottom), _n(d + WATER_OVER), _n(b - a)))
+                # the water starts inside the pit's walls: a ball resting on the ground at the
+                # brink is not in it (it would be put back there after every stroke)
+                inset = 0.75 * min(4.0, (b - a) / 4)
+                L.append("WATER{%s,%s:%s/%s}" % (_n(a + inset), _n(BAND - bottom), _n(d + WATER_OVER), _n(b - a - 2 * inset)))
         for a, b, lvl, d, kind in self.pits:
             bottom = lvl - d
             if kind == "sand":
@@ -417,7 +420,7 @@ def generate_hole(world, n):
 
     The shape: a flat tee, a fairway of level terraces joined by steep steps with
     the course's hazards, a step up to a flat green with the cup just behind its
-    front edge (a ball cannot run up into the cup), and a drop behind the green.
+    front edge (a ball cannot run up into the cup), and level ground behind the green.
     A hole made for an ace is 90 to 115 m long, its green a good step up; the
     others lie out of a drive's reach. Later packs have higher steps and shorter
     greens. Pars come from the course report (the "par=N" settings)."""
@@ -482,11 +485,13 @@ def generate_hole(world, n):
     if longgreen:
         rise = 0.0
     green_h = max(120.0, min(360.0, terraces[-1][2] + rise))
-    drop = rng.uniform(20, 45)
+    rng.uniform(20, 45)  # once the drop behind the green; still drawn, so the draws after it stay
     pts = []
     for t0, t1, lvl in terraces:
         pts += [(t0, lvl), (t1, lvl)]
-    pts += [(g0, green_h), (g1, green_h), (g1 + 4, green_h - drop), (float(across * TILE), green_h - drop)]
+    # Behind the green the ground runs on level to the end wall: a ball that ran through lies
+    # where it can be chipped back (at the foot of a drop it could not).
+    pts += [(g0, green_h), (g1, green_h), (float(across * TILE), green_h)]
     clean = []
     for p in pts:
         if not clean or p[0] > clean[-1][0] + 0.5:
@@ -502,9 +507,10 @@ def generate_hole(world, n):
     kinds = ["water"] * count_w + ["sand"] * count_s
     rng.shuffle(kinds)
     free = []
-    for t0, t1, lvl in terraces:
+    for i, (t0, t1, lvl) in enumerate(terraces):
         a0 = max(t0 + 40, start + 90)
-        a1 = t1 - 40
+        # no pit just short of the green: a chip at the cup that comes up short stays dry
+        a1 = t1 - (160 if i == len(terraces) - 1 else 40)
         if a1 - a0 >= 60:
             free.append([a0, a1])
     for kind in kinds:

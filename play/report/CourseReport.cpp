@@ -248,11 +248,59 @@ double valueOf(const Shot& s) {
     return s.strokes + (s.onGreen ? 1.0 : 1.6) + d / 100.0;
 }
 
-const Candidate* best(const std::vector<Candidate>& tried) {
-    const Candidate* pick = nullptr;
-    for (const Candidate& c : tried)
-        if (!pick || valueOf(c.shot) < valueOf(pick->shot)) pick = &c;
-    return pick;
+// As valueOf, for a player who knows where the ball lies: a shot that leaves it where it was (a
+// tap against a wall, a ball back from the water) wastes its stroke and solves nothing.
+double valueFrom(const Shot& s, b2Vec2 from) {
+    double v = valueOf(s);
+    if (!s.holed && s.ended && std::hypot(s.x - from.x, s.y - from.y) < 1.0) v += 1.0;
+    return v;
+}
+
+// When every shot tried at the flag goes nowhere (the ball lies at the foot of a wall), a player
+// tries it steeply, and backs out the other way.
+void addEscapes(std::vector<Candidate>* tried, b2Vec2 from) {
+    for (const Candidate& c : *tried)
+        if (valueFrom(c.shot, from) == valueOf(c.shot)) return;
+    const bool right = from.x < flagX();
+    std::vector<Candidate> escape;
+    for (float power : {8.0f, 16.0f, 31.0f}) {
+        for (float elevation : {75.0f, 85.0f}) escape.push_back({right ? -elevation : -180.0f + elevation, power, {}});
+        for (float elevation : {30.0f, 50.0f}) escape.push_back({right ? -180.0f + elevation : -elevation, power * 0.5f, {}});
+    }
+    for (const Candidate& c : tryShots(escape)) tried->push_back(c);
+}
+
+// A careful player knows their own miss: of the few best shots tried, the one whose outcome holds
+// up when struck a little weaker, stronger, higher or lower (by the usual errors) is the one to play, not
+// the one that only works when struck exactly (just short of the water's edge, a chip that holes
+// only when perfect).
+Candidate robustBest(std::vector<Candidate> tried, b2Vec2 from) {
+    if (tried.empty()) return {};
+    std::sort(tried.begin(), tried.end(),
+              [&](const Candidate& a, const Candidate& b) { return valueFrom(a.shot, from) < valueFrom(b.shot, from); });
+    const size_t top = std::min<size_t>(3, tried.size());
+    constexpr int kMisses = 4;
+    std::vector<Candidate> misses;
+    for (size_t i = 0; i < top; ++i) {
+        const Candidate& c = tried[i];
+        misses.push_back({c.angle, c.power * (1.0f - kPowerError), {}});
+        misses.push_back({c.angle, std::min(kMaxPower, c.power * (1.0f + kPowerError)), {}});
+        misses.push_back({c.angle - kAimError, c.power, {}});
+        misses.push_back({c.angle + kAimError, c.power, {}});
+    }
+    misses = tryShots(misses);
+    size_t pick = 0;
+    double pickValue = 1e18;
+    for (size_t i = 0; i < top; ++i) {
+        double v = valueFrom(tried[i].shot, from);
+        for (int m = 0; m < kMisses; ++m) v += valueFrom(misses[kMisses * i + m].shot, from);
+        v /= kMisses + 1;
+        if (v < pickValue) {
+            pickValue = v;
+            pick = i;
+        }
+    }
+    return tried[pick];
 }
 
 // The best shot a careful player finds from here: a coarse grid, then the aims and powers around
@@ -268,11 +316,13 @@ Candidate carefulBest() {
             for (float power : {3.0f, 6.0f, 11.0f, 19.0f, 31.0f, 48.0f, 80.0f})
                 coarse.push_back({right ? -elevation : -180.0f + elevation, power, {}});
     }
+    const b2Vec2 from = ballAt();
     std::vector<Candidate> tried = tryShots(coarse);
-    const Candidate* first = best(tried);
-    if (!first) return {};
-    Candidate pick = *first;
-    if (pick.shot.holed) return pick;
+    if (tried.empty()) return {};
+    auto byValue = [&](const Candidate& a, const Candidate& b) { return valueFrom(a.shot, from) < valueFrom(b.shot, from); };
+    if (!onGreen) addEscapes(&tried, from);
+    Candidate pick = *std::min_element(tried.begin(), tried.end(), byValue);
+    if (pick.shot.holed) return robustBest(tried, from);
     std::vector<Candidate> near;
     const float dp = onGreen ? 4.0f : 0.18f * pick.power;
     for (float da : onGreen ? std::vector<float>{0.0f} : std::vector<float>{-10.0f, 0.0f, 10.0f})
@@ -282,10 +332,8 @@ Candidate carefulBest() {
             near.push_back({pick.angle + da, power, {}});
         }
     for (float da : onGreen ? std::vector<float>{} : std::vector<float>{-10.0f, 10.0f}) near.push_back({pick.angle + da, pick.power, {}});
-    std::vector<Candidate> refined = tryShots(near);
-    refined.push_back(pick);
-    const Candidate* second = best(refined);
-    return second ? *second : pick;
+    for (const Candidate& c : tryShots(near)) tried.push_back(c);
+    return robustBest(tried, from);
 }
 
 // ---- setting up a hole in this process ------------------------------------------------------
@@ -377,15 +425,38 @@ struct RoundResult {
     float settle[64];
 };
 
+// Set in a hole's worker when its shots are traced: "World32/Level1 round 3".
+std::string g_traceLabel;
+
+void traceShot(int shot, const Candidate& meant, float angle, float power, const Shot& s) {
+    if (g_traceLabel.empty()) return;
+    char line[256];
+    const int n = std::snprintf(line, sizeof line,
+                                "trace %s shot %d: meant %.1f deg %.1f, struck %.1f deg %.1f -> (%.1f, %.1f) count %d%s%s%s%s"
+                                " [tried: (%.1f, %.1f) count %d%s]\n",
+                                g_traceLabel.c_str(), shot, meant.angle, meant.power, angle, power, s.x, s.y, s.strokes,
+                                s.holed ? " holed" : "", s.onGreen ? " green" : "", s.ended ? "" : " still moving",
+                                s.moved ? " moved after rest" : "",
+                                meant.shot.x, meant.shot.y, meant.shot.strokes, meant.shot.holed ? " holed" : "");
+    if (n > 0) writeAll(2, line, std::min(static_cast<size_t>(n), sizeof line - 1));
+}
+
 // The grid player from the tee: the best of the grid each time. `tee` is the grid tried there.
 RoundResult gridRound(const std::vector<Candidate>& tee, int cap) {
     RoundResult r;
     std::vector<Candidate> tried = tee;
     while (!game()->getIsFinished() && game()->getLevelShotsTaken() < cap) {
-        if (tried.empty()) tried = tryShots(gridFromHere());
-        const Candidate* pick = best(tried);
+        const b2Vec2 from = ballAt();
+        if (tried.empty()) {
+            tried = tryShots(gridFromHere());
+            if (!game()->isOnGreen(ball())) addEscapes(&tried, from);
+        }
+        const Candidate* pick = nullptr;
+        for (const Candidate& c : tried)
+            if (!pick || valueFrom(c.shot, from) < valueFrom(pick->shot, from)) pick = &c;
         if (!pick) break;
         Shot s = playShot(pick->angle, pick->power);
+        traceShot(r.shots + 1, *pick, pick->angle, pick->power, s);
         if (r.shots < 64) r.settle[r.shots] = s.settle;
         ++r.shots;
         if (!s.ended) untilReady();
@@ -396,29 +467,13 @@ RoundResult gridRound(const std::vector<Candidate>& tee, int cap) {
     return r;
 }
 
-// Set in a hole's worker when its shots are traced: "World32/Level1 round 3".
-std::string g_traceLabel;
-
-void traceShot(int shot, const Candidate& meant, float angle, float power, const Shot& s) {
-    if (g_traceLabel.empty()) return;
-    char line[256];
-    const int n = std::snprintf(line, sizeof line,
-                                "trace %s shot %d: meant %.1f deg %.1f, struck %.1f deg %.1f -> (%.1f, %.1f) count %d%s%s%s"
-                                " [tried: (%.1f, %.1f) count %d%s]\n",
-                                g_traceLabel.c_str(), shot, meant.angle, meant.power, angle, power, s.x, s.y, s.strokes,
-                                s.holed ? " holed" : "", s.onGreen ? " green" : "", s.ended ? "" : " still moving",
-                                meant.shot.x, meant.shot.y, meant.shot.strokes, meant.shot.holed ? " holed" : "");
-    if (n > 0) writeAll(2, line, std::min(static_cast<size_t>(n), sizeof line - 1));
-}
-
 // One round of the human-like player: the best shot of the grid, missed a little.
-RoundResult humanRound(const std::vector<Candidate>& tee, int cap, std::mt19937_64& rng) {
+RoundResult humanRound(const Candidate& teePick, int cap, std::mt19937_64& rng) {
     RoundResult r;
     std::normal_distribution<float> aim(0.0f, kAimError), power(0.0f, kPowerError);
     bool first = true;
     while (!game()->getIsFinished() && game()->getLevelShotsTaken() <= cap) {
-        const Candidate* fromTee = first ? best(tee) : nullptr;
-        const Candidate pick = fromTee ? *fromTee : carefulBest();
+        const Candidate pick = first ? teePick : carefulBest();
         first = false;
         const float a = pick.angle + aim(rng);
         const float p = std::min(kMaxPower, std::max(0.5f, pick.power * (1.0f + power(rng))));
@@ -502,12 +557,15 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
 
     RoundResult grid;
     const int gridCap = row->par + 4;
+    if (settings.trace) g_traceLabel = id.world + "/" + id.level + " grid";
     if (!inChild([&] { return gridRound(teeShots, gridCap); }, &grid)) {
         *error = id.world + "/" + id.level + ": the grid player's round failed";
         return false;
     }
     row->gridStrokes = grid.holed ? grid.strokes : row->par + 5;
 
+    // The human-like player's drive: the grid's best that holds up (the same for every round).
+    const Candidate teePick = robustBest(teeShots, tee);
     std::vector<double> strokes, settle;
     int aces = 0, over = 0, moved = 0, shots = 0;
     const int cap = row->par + 6;
@@ -515,7 +573,7 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
         std::mt19937_64 rng(seedOf(settings.seed, id, round));
         if (settings.trace) g_traceLabel = id.world + "/" + id.level + " round " + std::to_string(round);
         RoundResult r;
-        if (!inChild([&] { return humanRound(teeShots, cap, rng); }, &r)) {
+        if (!inChild([&] { return humanRound(teePick, cap, rng); }, &r)) {
             *error = id.world + "/" + id.level + ": round " + std::to_string(round) + " failed";
             return false;
         }
