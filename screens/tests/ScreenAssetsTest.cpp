@@ -153,7 +153,9 @@ TEST_F(ScreenAssetsTest, FromTheHomeScreenToAPracticeHole) {
         << logText();
     EXPECT_NE(GameState::instance()->getBikeSprite(), nullptr);
     EXPECT_TRUE(DataController::isPracticeMode());
-    ct::runFor(1.0f);
+    // The opening flight runs from the flag back to the ball (longer on a longer hole).
+    ASSERT_TRUE(ct::runUntil([] { return GameState::instance()->getCanAdjust(); }, 10.0f)) << "the opening flight ends";
+    ct::runFor(0.5f);
     EXPECT_TRUE(playtest::takeScreenshot(std::string(SCREENS_SCREENSHOT_DIR) + "/practice-hole.png"));
     expectADrawnScreen();
     EXPECT_GT(playtest::shareDrawnBy(GameState::instance()->getBikeSprite()), 0.2) << "the ball shows";
