@@ -274,27 +274,35 @@ void addEscapes(std::vector<Candidate>* tried, b2Vec2 from) {
 // up when struck a little weaker, stronger, higher or lower (by the usual errors) is the one to play, not
 // the one that only works when struck exactly (just short of the water's edge, a chip that holes
 // only when perfect).
-Candidate robustBest(std::vector<Candidate> tried, b2Vec2 from) {
+// `top` of the best are tried again, each struck off by the usual error in aim and power: four
+// misses one standard error away, then `drawn` more drawn from the player's error (a fixed seed).
+Candidate robustBest(std::vector<Candidate> tried, b2Vec2 from, size_t top = 3, int drawn = 0) {
     if (tried.empty()) return {};
     std::sort(tried.begin(), tried.end(),
               [&](const Candidate& a, const Candidate& b) { return valueFrom(a.shot, from) < valueFrom(b.shot, from); });
-    const size_t top = std::min<size_t>(3, tried.size());
-    constexpr int kMisses = 4;
+    top = std::min(top, tried.size());
+    const int perShot = 4 + drawn;
+    std::mt19937_64 rng(7);
+    std::normal_distribution<float> aim(0.0f, kAimError), power(0.0f, kPowerError);
     std::vector<Candidate> misses;
     for (size_t i = 0; i < top; ++i) {
         const Candidate& c = tried[i];
-        misses.push_back({c.angle, c.power * (1.0f - kPowerError), {}});
-        misses.push_back({c.angle, std::min(kMaxPower, c.power * (1.0f + kPowerError)), {}});
-        misses.push_back({c.angle - kAimError, c.power, {}});
-        misses.push_back({c.angle + kAimError, c.power, {}});
+        auto miss = [&](float da, float dp) {
+            misses.push_back({c.angle + da, std::max(0.5f, std::min(kMaxPower, c.power * (1.0f + dp))), {}});
+        };
+        miss(0, -kPowerError);
+        miss(0, kPowerError);
+        miss(-kAimError, 0);
+        miss(kAimError, 0);
+        for (int k = 0; k < drawn; ++k) miss(aim(rng), power(rng));
     }
     misses = tryShots(misses);
     size_t pick = 0;
     double pickValue = 1e18;
     for (size_t i = 0; i < top; ++i) {
         double v = valueFrom(tried[i].shot, from);
-        for (int m = 0; m < kMisses; ++m) v += valueFrom(misses[kMisses * i + m].shot, from);
-        v /= kMisses + 1;
+        for (int m = 0; m < perShot; ++m) v += valueFrom(misses[perShot * i + m].shot, from);
+        v /= perShot + 1;
         if (v < pickValue) {
             pickValue = v;
             pick = i;
@@ -564,8 +572,9 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
     }
     row->gridStrokes = grid.holed ? grid.strokes : row->par + 5;
 
-    // The human-like player's drive: the grid's best that holds up (the same for every round).
-    const Candidate teePick = robustBest(teeShots, tee);
+    // The human-like player's drive: the grid's best that holds up (the same for every round; it
+    // is chosen once, so it is weighed more carefully than the shots of a round).
+    const Candidate teePick = robustBest(teeShots, tee, 6, 12);
     std::vector<double> strokes, settle;
     int aces = 0, over = 0, moved = 0, shots = 0;
     const int cap = row->par + 6;
