@@ -431,6 +431,8 @@ struct RoundResult {
     int shots = 0;
     int moved = 0;
     float settle[64];
+    int awardCount = 0;  // the award player's round: the awards granted for it
+    int awards[16];
 };
 
 // Set in a hole's worker when its shots are traced: "World32/Level1 round 3".
@@ -472,6 +474,73 @@ RoundResult gridRound(const std::vector<Candidate>& tee, int cap) {
     }
     r.holed = game()->getIsFinished();
     r.strokes = game()->getLevelShotsTaken();
+    return r;
+}
+
+// The award player's shot: the lowest count it can find from here on a fine grid of aims and
+// powers, refined around the best few (an ace, a bubble taken on the way, a chip that drops).
+Candidate fineBest() {
+    const b2Vec2 from = ballAt();
+    const bool onGreen = game()->isOnGreen(ball());
+    const bool right = from.x < flagX();
+    std::vector<Candidate> grid;
+    if (onGreen) {
+        for (float power = 2; power <= kMaxPower; power += 1) grid.push_back({right ? 0.0f : 180.0f, power, {}});
+    } else {
+        for (float elevation = 4; elevation <= 86; elevation += 2)
+            for (int k = 0; k < 30; ++k)
+                grid.push_back({right ? -elevation : -180.0f + elevation,
+                                3.0f * std::pow(kMaxPower / 3.0f, static_cast<float>(k) / 29.0f), {}});
+    }
+    std::vector<Candidate> tried = tryShots(grid);
+    if (!onGreen) addEscapes(&tried, from);
+    auto byValue = [&](const Candidate& a, const Candidate& b) { return valueFrom(a.shot, from) < valueFrom(b.shot, from); };
+    // Refined: the best six, and the six that came to rest nearest the flag (an ace's window is
+    // narrow, and the shots around it may stop anywhere near the cup).
+    std::vector<Candidate> seeds;
+    std::sort(tried.begin(), tried.end(), byValue);
+    seeds.assign(tried.begin(), tried.begin() + std::min<size_t>(6, tried.size()));
+    const b2Vec2 flag = flagAt();
+    auto nearFlag = [&](const Candidate& c) { return c.shot.ended ? std::hypot(c.shot.x - flag.x, c.shot.y - flag.y) : 1e9; };
+    std::sort(tried.begin(), tried.end(), [&](const Candidate& a, const Candidate& b) { return nearFlag(a) < nearFlag(b); });
+    seeds.insert(seeds.end(), tried.begin(), tried.begin() + std::min<size_t>(6, tried.size()));
+    std::vector<Candidate> near;
+    for (const Candidate& c : seeds) {
+        for (float da : onGreen ? std::vector<float>{0.0f} : std::vector<float>{-1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f})
+            for (float f = 0.94f; f <= 1.061f; f += 0.02f)
+                if (da != 0 || std::fabs(f - 1.0f) > 0.001f)
+                    near.push_back({c.angle + da, std::min(kMaxPower, c.power * f), {}});
+    }
+    for (const Candidate& c : tryShots(near)) tried.push_back(c);
+    return tried.empty() ? Candidate{} : *std::min_element(tried.begin(), tried.end(), byValue);
+}
+
+// Every award number of the game (they run from 1155542 to 1156052 in steps of ten).
+template <class F>
+void forEachAward(F f) {
+    for (int a = 1155542; a <= 1156052; a += 10) f(a);
+}
+
+// The award player's round, then the game's after-hole rules on its count: which awards it earns.
+RoundResult awardRound(int cap, const std::string& level, const std::string& world) {
+    RoundResult r;
+    while (!game()->getIsFinished() && game()->getLevelShotsTaken() < cap) {
+        const Candidate pick = fineBest();
+        Shot s = playShot(pick.angle, pick.power);
+        traceShot(r.shots + 1, pick, pick.angle, pick.power, s);
+        ++r.shots;
+        if (!s.ended) untilReady();
+    }
+    r.holed = game()->getIsFinished();
+    r.strokes = game()->getLevelShotsTaken();
+    if (!r.holed) return r;
+    // Nothing held before (the award marks of this scratch home are shared by the holes).
+    CCUserDefault* store = CCUserDefault::sharedUserDefault();
+    forEachAward([&](int a) { store->setBoolForKey(("Ach" + std::to_string(a)).c_str(), false); });
+    DataController::checkAfterLevelAchievements(r.strokes, level, world, game()->getHasHitGreen());
+    forEachAward([&](int a) {
+        if (r.awardCount < 16 && DataController::isAchievementUnlocked(std::to_string(a).c_str())) r.awards[r.awardCount++] = a;
+    });
     return r;
 }
 
@@ -572,6 +641,24 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
     }
     row->gridStrokes = grid.holed ? grid.strokes : row->par + 5;
 
+    const std::string name = id.world + "/" + id.level;
+    if (std::find(settings.awardHoles.begin(), settings.awardHoles.end(), name) != settings.awardHoles.end()) {
+        RoundResult award;
+        if (settings.trace) g_traceLabel = name + " award";
+        // Its fine grids are long: a few of their shots at once.
+        const int shotJobs = g_shotJobs;
+        g_shotJobs = std::max(g_shotJobs, 3);
+        const bool played = inChild([&] { return awardRound(row->par + 4, id.level, id.world); }, &award);
+        g_shotJobs = shotJobs;
+        if (!played) {
+            *error = name + ": the award player's round failed";
+            return false;
+        }
+        row->awardPlayed = true;
+        row->awardStrokes = award.strokes;
+        for (int i = 0; i < award.awardCount; ++i) row->awards += (i ? "," : "") + std::to_string(award.awards[i]);
+    }
+
     // The human-like player's drive: the grid's best that holds up (the same for every round; it
     // is chosen once, so it is weighed more carefully than the shots of a round).
     const Candidate teePick = robustBest(teeShots, tee, 6, 12);
@@ -606,23 +693,36 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
     return true;
 }
 
+// The award player's columns: its count and the awards ("-" for a hole it did not play, or no award).
+std::string awardBest(const HoleRow& r) { return r.awardPlayed ? std::to_string(r.awardStrokes) : "-"; }
+std::string awardList(const HoleRow& r) { return r.awardPlayed && !r.awards.empty() ? r.awards : "-"; }
+
+void readAwardColumns(const char* best, const char* awards, HoleRow* r) {
+    r->awardPlayed = std::strcmp(best, "-") != 0;
+    r->awardStrokes = r->awardPlayed ? std::atoi(best) : 0;
+    r->awards = r->awardPlayed && std::strcmp(awards, "-") != 0 ? awards : "";
+}
+
 std::string rowLine(const HoleRow& r) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%s %d %d %d %d %.4f %.4f %.6f %.6f %.4f %.6f %d %d %d %d", r.course.c_str(),
+    char buf[640];
+    std::snprintf(buf, sizeof buf, "%s %d %d %d %d %.4f %.4f %.6f %.6f %.4f %.6f %d %d %d %d %s %s", r.course.c_str(),
                   r.pack, r.hole, r.par, r.gridStrokes, r.humanMedian, r.humanP90, r.aceShare, r.overPar6Share,
-                  r.settleMedianS, r.movedAfterRestShare, r.shortShotsReturn ? 1 : 0, r.hazards, r.rounds, r.shots);
+                  r.settleMedianS, r.movedAfterRestShare, r.shortShotsReturn ? 1 : 0, r.hazards, r.rounds, r.shots,
+                  awardBest(r).c_str(), awardList(r).c_str());
     return buf;
 }
 
 bool parseRowLine(const std::string& line, HoleRow* r) {
-    char course[64];
+    char course[64], best[16], awards[200];
     int ret = 0;
-    if (std::sscanf(line.c_str(), "%63s %d %d %d %d %lf %lf %lf %lf %lf %lf %d %d %d %d", course, &r->pack, &r->hole,
-                    &r->par, &r->gridStrokes, &r->humanMedian, &r->humanP90, &r->aceShare, &r->overPar6Share,
-                    &r->settleMedianS, &r->movedAfterRestShare, &ret, &r->hazards, &r->rounds, &r->shots) != 15)
+    if (std::sscanf(line.c_str(), "%63s %d %d %d %d %lf %lf %lf %lf %lf %lf %d %d %d %d %15s %199s", course, &r->pack,
+                    &r->hole, &r->par, &r->gridStrokes, &r->humanMedian, &r->humanP90, &r->aceShare,
+                    &r->overPar6Share, &r->settleMedianS, &r->movedAfterRestShare, &ret, &r->hazards, &r->rounds,
+                    &r->shots, best, awards) != 17)
         return false;
     r->course = course;
     r->shortShotsReturn = ret != 0;
+    readAwardColumns(best, awards, r);
     return true;
 }
 
@@ -660,6 +760,16 @@ std::vector<HoleRow> measureHoles(const Settings& settings, const std::vector<Ho
     std::vector<std::string> lines(holes.size());
     std::vector<Worker> running;
     size_t next = 0, done = 0;
+    // The holes the award player plays too take longest: they start first, so that none of them is
+    // left running alone at the end.
+    std::vector<size_t> order;
+    for (int award = 1; award >= 0; --award)
+        for (size_t i = 0; i < holes.size(); ++i) {
+            const std::string name = holes[i].world + "/" + holes[i].level;
+            const bool named = std::find(settings.awardHoles.begin(), settings.awardHoles.end(), name) !=
+                               settings.awardHoles.end();
+            if (named == (award == 1)) order.push_back(i);
+        }
     const int jobs = std::max(1, settings.jobs);
     g_shotJobs = std::max(1, jobs / std::max(1, std::min(jobs, static_cast<int>(holes.size()))));
     while (next < holes.size() || !running.empty()) {
@@ -676,7 +786,8 @@ std::vector<HoleRow> measureHoles(const Settings& settings, const std::vector<Ho
                 ::close(fds[0]);
                 HoleRow row;
                 std::string error;
-                std::string text = measureHole(settings, holes[next], &row, &error) ? "R " + rowLine(row) : "E " + error;
+                std::string text =
+                    measureHole(settings, holes[order[next]], &row, &error) ? "R " + rowLine(row) : "E " + error;
                 writeAll(fds[1], text.data(), text.size());
                 _exit(0);
             }
@@ -686,7 +797,7 @@ std::vector<HoleRow> measureHoles(const Settings& settings, const std::vector<Ho
                 errors->push_back("cannot start a worker: " + std::string(std::strerror(errno)));
                 return {};
             }
-            running.push_back({pid, fds[0], next, {}});
+            running.push_back({pid, fds[0], order[next], {}});
             ++next;
         }
         std::vector<pollfd> polls;
@@ -771,6 +882,16 @@ std::string toJson(const std::vector<HoleRow>& rows) {
         yajl_gen_integer(g, r.rounds);
         key("shots");
         yajl_gen_integer(g, r.shots);
+        key("award_strokes");
+        if (r.awardPlayed)
+            yajl_gen_integer(g, r.awardStrokes);
+        else
+            yajl_gen_null(g);
+        key("awards");
+        yajl_gen_array_open(g);
+        std::istringstream list(r.awards);
+        for (std::string a; std::getline(list, a, ',');) yajl_gen_integer(g, std::atoi(a.c_str()));
+        yajl_gen_array_close(g);
         yajl_gen_map_close(g);
     }
     yajl_gen_array_close(g);
@@ -790,16 +911,18 @@ std::string toTable(const std::vector<HoleRow>& rows) {
            "#   med p90 the human-like player's strokes (par + 7 for a round past par + 6)\n"
            "#   ace     share of rounds holed in one      over6  share of rounds past par + 6\n"
            "#   settle  median seconds from strike to rest moved  share of shots that moved after rest\n"
-           "#   pk hz   course pack, water pits + sand traps + bubbles   back  short drives roll back\n";
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%-8s %4s %3s %4s %5s %5s %6s %6s %6s %6s %2s %2s %4s %6s %5s\n", "course", "hole",
-                  "par", "grid", "med", "p90", "ace", "over6", "settle", "moved", "pk", "hz", "back", "rounds", "shots");
+           "#   pk hz   course pack, water pits + sand traps + bubbles   back  short drives roll back\n"
+           "#   best    the award player's count on a hole an award names   awards  the awards its round earned\n";
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%-8s %4s %3s %4s %5s %5s %6s %6s %6s %6s %2s %2s %4s %6s %5s %4s %s\n", "course",
+                  "hole", "par", "grid", "med", "p90", "ace", "over6", "settle", "moved", "pk", "hz", "back", "rounds",
+                  "shots", "best", "awards");
     out << buf;
     for (const HoleRow& r : rows) {
-        std::snprintf(buf, sizeof buf, "%-8s %4d %3d %4d %5.1f %5.1f %6.3f %6.3f %6.2f %6.3f %2d %2d %4s %6d %5d\n",
+        std::snprintf(buf, sizeof buf, "%-8s %4d %3d %4d %5.1f %5.1f %6.3f %6.3f %6.2f %6.3f %2d %2d %4s %6d %5d %4s %s\n",
                       r.course.c_str(), r.hole, r.par, r.gridStrokes, r.humanMedian, r.humanP90, r.aceShare,
                       r.overPar6Share, r.settleMedianS, r.movedAfterRestShare, r.pack, r.hazards,
-                      r.shortShotsReturn ? "yes" : "no", r.rounds, r.shots);
+                      r.shortShotsReturn ? "yes" : "no", r.rounds, r.shots, awardBest(r).c_str(), awardList(r).c_str());
         out << buf;
     }
     return out.str();
@@ -811,13 +934,15 @@ std::vector<HoleRow> parseTable(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("World", 0) != 0) continue;
         HoleRow r;
-        char course[64], back[8];
-        if (std::sscanf(line.c_str(), "%63s %d %d %d %lf %lf %lf %lf %lf %lf %d %d %7s %d %d", course, &r.hole, &r.par,
-                        &r.gridStrokes, &r.humanMedian, &r.humanP90, &r.aceShare, &r.overPar6Share, &r.settleMedianS,
-                        &r.movedAfterRestShare, &r.pack, &r.hazards, back, &r.rounds, &r.shots) != 15)
-            continue;
+        char course[64], back[8], best[16] = "-", awards[200] = "-";
+        const int n = std::sscanf(line.c_str(), "%63s %d %d %d %lf %lf %lf %lf %lf %lf %d %d %7s %d %d %15s %199s", course,
+                                  &r.hole, &r.par, &r.gridStrokes, &r.humanMedian, &r.humanP90, &r.aceShare,
+                                  &r.overPar6Share, &r.settleMedianS, &r.movedAfterRestShare, &r.pack, &r.hazards, back,
+                                  &r.rounds, &r.shots, best, awards);
+        if (n < 15) continue;
         r.course = course;
         r.shortShotsReturn = std::string(back) == "yes";
+        readAwardColumns(best, awards, &r);
         rows.push_back(r);
     }
     return rows;
@@ -825,7 +950,26 @@ std::vector<HoleRow> parseTable(const std::string& text) {
 
 // ---- targets -----------------------------------------------------------------------------------
 
-Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::string>& aceHoles) {
+// The awards the game grants for playing a given hole in a given way, and "All Aces": Parkland
+// played in under 10 without power-ups.
+std::vector<HoleAward> holeAwards() {
+    const std::pair<const char*, int> named[] = {
+        {"World3/Level1", 1155572},  {"World11/Level2", 1155732}, {"World13/Level6", 1155762},
+        {"World13/Level7", 1155772}, {"World26/Level8", 1155922}, {"World34/Level7", 1155962},
+        {"World28/Level3", 1156002}, {"World35/Level9", 1156032}, {"World30/Level4", 1156042},
+        {"World31/Level3", 1156052}};
+    std::vector<HoleAward> out;
+    for (const auto& [hole, award] : named) out.push_back({hole, award, "", 0});
+    out.push_back({"World32", 1155972, "", 10});
+    for (auto& a : out) {
+        CCString number(std::to_string(a.award).c_str());
+        a.title = DataController::getAchievementDescriptionForAchievement(&number);
+    }
+    return out;
+}
+
+Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::string>& aceHoles,
+                     const std::vector<HoleAward>& awards) {
     Verdict v;
     auto figure = [&](bool holds, const std::string& text) {
         v.lines.push_back(std::string(holds ? "holds " : "FAILS ") + text);
@@ -983,6 +1127,64 @@ Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::st
         hazardText += ";";
     }
     figure(more, "later courses of a pack carry more hazards than the first:" + hazardText);
+
+    // The awards for a hole played in a given way can be earned on their holes.
+    if (!awards.empty()) {
+        std::string missing;
+        int earned = 0;
+        for (const HoleAward& a : awards) {
+            std::string best;
+            bool got = false;
+            if (a.hole.find('/') == std::string::npos) {
+                // a course's total: every hole played by the award player
+                int total = 0, played = 0, holes = 0;
+                for (const HoleRow& r : rows)
+                    if (r.course == a.hole) {
+                        ++holes;
+                        if (r.awardPlayed) ++played, total += r.awardStrokes;
+                    }
+                if (holes == 0) continue;  // a course this run did not measure
+                got = played == holes && total < a.totalUnder;
+                best = played == holes ? "total " + std::to_string(total) : "not every hole played";
+            } else {
+                const HoleRow* row = nullptr;
+                for (const HoleRow& r : rows)
+                    if (name(r) == a.hole) row = &r;
+                if (!row) continue;  // a hole this run did not measure
+                got = row->awardPlayed &&
+                      ("," + row->awards + ",").find("," + std::to_string(a.award) + ",") != std::string::npos;
+                best = row->awardPlayed ? "best " + std::to_string(row->awardStrokes) : "not played";
+            }
+            if (got) {
+                ++earned;
+            } else if (missing.size() < 300) {
+                std::snprintf(buf, sizeof buf, " \"%s\" on %s (%s)", a.title.c_str(), a.hole.c_str(), best.c_str());
+                missing += buf;
+            }
+        }
+        std::snprintf(buf, sizeof buf, "the awards that name a hole are earned there by the award player: %d earned", earned);
+        figure(missing.empty(), buf + (missing.empty() ? std::string() : ", not earned:" + missing));
+    }
+
+    // Not a figure the courses must show: where the gold badge (ten under par) is within reach.
+    std::map<std::string, std::pair<int, int>> totals;  // course: grid strokes, par
+    std::vector<std::string> order;
+    for (const HoleRow& r : rows) {
+        if (!totals.count(r.course)) order.push_back(r.course);
+        totals[r.course].first += r.gridStrokes;
+        totals[r.course].second += r.par;
+    }
+    std::string gold;
+    int goldCourses = 0;
+    for (const std::string& c : order)
+        if (totals[c].first <= totals[c].second - 10) {
+            ++goldCourses;
+            std::snprintf(buf, sizeof buf, " %s %+d", c.c_str(), totals[c].first - totals[c].second);
+            gold += buf;
+        }
+    std::snprintf(buf, sizeof buf, "the grid player ends ten or more under par (the gold badge) on %d of %zu courses:",
+                  goldCourses, order.size());
+    v.notes.push_back(buf + gold);
     return v;
 }
 

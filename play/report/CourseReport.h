@@ -6,6 +6,9 @@
 //   best of them (holed in the fewest strokes, else the best lie).
 // - The human-like player takes that best shot and misses it the way a person does: aim off by
 //   a normal error of 1.5 degrees, power off by a normal error of 4 percent, from a fixed seed.
+// - The award player (only on the holes an award names) searches a fine grid for the shot with
+//   the lowest count, bubbles and all, as a player out for that award would; the game's own
+//   after-hole rules then say which awards its round earned.
 //
 // Every shot tried is played in a forked copy of the process holding the hole exactly as it lies,
 // so trying a shot never disturbs the hole; the holes themselves are measured in worker processes,
@@ -41,6 +44,11 @@ struct HoleRow {
     int hazards = 0;                 // water pits, sand traps and stroke bubbles on the hole
     int rounds = 0;
     int shots = 0;
+    // The award player (on the holes an award names): the hole's count after its round, and the
+    // awards the game's own after-hole rules granted for it ("1155772,1155742").
+    bool awardPlayed = false;
+    int awardStrokes = 0;
+    std::string awards;
 };
 
 struct Settings {
@@ -50,6 +58,7 @@ struct Settings {
     int jobs = 1;           // holes measured at once
     bool progress = false;  // a line on stderr for every hole measured
     bool trace = false;     // a line on stderr for every shot the human-like player plays
+    std::vector<std::string> awardHoles;  // "World13/Level7": holes the award player plays too
 };
 
 // The holes of the level list, pack by pack, course by course, in play order.
@@ -70,8 +79,24 @@ std::vector<HoleRow> parseTable(const std::string& text);
 struct Verdict {
     bool holds = true;
     std::vector<std::string> lines;  // one per figure: "holds" or "fails" and the numbers
+    std::vector<std::string> notes;  // what else a designer may want to know
 };
-// `aceHoles` names the holes designed for aces ("World3/Level1"); at most one a course.
-Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::string>& aceHoles);
+// An award the game grants for playing a hole in a given way, and the hole; or, for a course
+// ("World32"), an award for its total: earned when the award player's counts there add up to less
+// than `totalUnder`.
+struct HoleAward {
+    std::string hole;  // "World13/Level7", or "World32"
+    int award = 0;     // 1155772
+    std::string title;
+    int totalUnder = 0;
+};
+
+// The awards of the game that name a hole or a course.
+std::vector<HoleAward> holeAwards();
+
+// `aceHoles` names the holes designed for aces ("World3/Level1"); at most one a course. Each of
+// `awards` must have been granted to the award player on its hole.
+Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::string>& aceHoles,
+                     const std::vector<HoleAward>& awards = {});
 
 }  // namespace coursereport

@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (settings.resources.empty() || settings.rounds < 1) return usage();
+    const std::vector<coursereport::HoleAward> awards = coursereport::holeAwards();
+    for (const auto& a : awards) {
+        if (a.hole.find('/') != std::string::npos) settings.awardHoles.push_back(a.hole);
+        for (int n = 1; n <= 9 && a.hole.find('/') == std::string::npos; ++n)
+            settings.awardHoles.push_back(a.hole + "/Level" + std::to_string(n));
+    }
     std::vector<coursereport::HoleId> holes = coursereport::levelListHoles(settings.resources);
     if (holes.empty()) {
         std::cerr << "course_report: no holes in " << settings.resources << "/Levels.plist\n";
@@ -127,9 +133,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << text;
-    coursereport::Verdict verdict = coursereport::checkTargets(rows, aceHoles(courses));
+    coursereport::Verdict verdict = coursereport::checkTargets(rows, aceHoles(courses), awards);
     std::cout << "\n";
     for (const std::string& line : verdict.lines) std::cout << line << "\n";
+    for (const std::string& line : verdict.notes) std::cout << "note: " << line << "\n";
     std::cout << (verdict.holds ? "The courses show every figure." : "Some figures do not hold yet.") << std::endl;
     return errors.empty() ? 0 : 1;
 }

@@ -118,6 +118,9 @@ TEST(CourseReport, TableReadsBackWhatItWrote) {
     std::vector<HoleRow> rows = {row("World32", 1, 3, 3, 3.5, 0.05), row("World11", 9, 5, 4, 6.0, 0, 1)};
     rows[1].shortShotsReturn = true;
     rows[1].overPar6Share = 0.15;
+    rows[0].awardPlayed = true;
+    rows[0].awardStrokes = -2;
+    rows[0].awards = "1155752,1155772";
     const std::vector<HoleRow> back = parseTable(toTable(rows));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].course, "World11");
@@ -128,11 +131,55 @@ TEST(CourseReport, TableReadsBackWhatItWrote) {
     EXPECT_DOUBLE_EQ(back[1].overPar6Share, 0.15);
     EXPECT_TRUE(back[1].shortShotsReturn);
     EXPECT_FALSE(back[0].shortShotsReturn);
+    EXPECT_TRUE(back[0].awardPlayed);
+    EXPECT_EQ(back[0].awardStrokes, -2);
+    EXPECT_EQ(back[0].awards, "1155752,1155772");
+    EXPECT_FALSE(back[1].awardPlayed);
+    EXPECT_EQ(back[1].awards, "");
     const std::string json = toJson(rows);
     for (const char* key : {"\"course\"", "\"hole\"", "\"par\"", "\"grid_strokes\"", "\"human_median\"",
                             "\"human_p90\"", "\"ace_share\"", "\"over_par6_share\"", "\"settle_median_s\"",
                             "\"moved_after_rest_share\""})
         EXPECT_NE(json.find(key), std::string::npos) << key;
+    EXPECT_NE(json.find("\"awards\": [\n            1155752,\n            1155772\n        ]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"award_strokes\": null"), std::string::npos) << "a hole the award player left alone";
+}
+
+// The award figure: an award for a hole needs the award player's round there to have earned it;
+// a course's award, every hole of it played and the counts adding up to less than its bound.
+TEST(CourseReport, AwardsAreEarnedWhereTheyAreNamed) {
+    std::vector<HoleRow> rows;
+    for (int n = 1; n <= 9; ++n) {
+        rows.push_back(row("World32", n, 3, 2, 3.0, 0));
+        rows.back().awardPlayed = true;
+        rows.back().awardStrokes = 1;  // nine aces: 9, under 10
+    }
+    rows.push_back(row("World13", 7, 3, 2, 3.0, 0, 1));
+    rows.back().awardPlayed = true;
+    rows.back().awardStrokes = 0;
+    rows.back().awards = "1155742,1155772";
+    const std::vector<HoleAward> awards = {{"World13/Level7", 1155772, "Purple Zero", 0},
+                                           {"World32", 1155972, "All Aces", 10},
+                                           {"World99/Level1", 1, "a hole this run did not play", 0}};
+    EXPECT_TRUE(figureHolds(checkTargets(rows, {}, awards), "the awards that name a hole"));
+
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<HoleRow>&);
+    };
+    const Case cases[] = {
+        {"the round earned other awards", [](std::vector<HoleRow>& r) { r[9].awards = "1155742"; }},
+        {"the award player left the hole alone", [](std::vector<HoleRow>& r) { r[9].awardPlayed = false; }},
+        {"Parkland in 10", [](std::vector<HoleRow>& r) { r[4].awardStrokes = 2; }},
+        {"a Parkland hole not played", [](std::vector<HoleRow>& r) { r[8].awardPlayed = false; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<HoleRow> spoilt = rows;
+        c.spoil(spoilt);
+        EXPECT_FALSE(figureHolds(checkTargets(spoilt, {}, awards), "the awards that name a hole")) << c.what;
+    }
+    // The shipped list names real awards.
+    for (const HoleAward& a : holeAwards()) EXPECT_FALSE(a.title.empty()) << a.hole;
 }
 
 TEST(CourseReport, TargetsReadTheRows) {

@@ -81,7 +81,9 @@ protected:
             ++shown;
             if (playtest::shareDrawnBy(button) > 0.2) ++drawn;
         }
-        if (shown > 0) EXPECT_GT(drawn, 0) << "none of " << shown << " buttons shows on screen";
+        if (shown > 0) {
+            EXPECT_GT(drawn, 0) << "none of " << shown << " buttons shows on screen";
+        }
     }
 };
 
