@@ -398,6 +398,9 @@ struct HoleSession {
             *error = id.world + "/" + id.level + ": the ball does not come to rest on the tee";
             return false;
         }
+        // Nobody looks at the frames: the hole plays on undrawn (the game's tick and its physics
+        // do not depend on the drawing), which spares every forked copy the drawing's memory.
+        CCDirector::sharedDirector()->getRunningScene()->setIsVisible(false);
         if (threads() != 1) {
             *error = "the hole runs " + std::to_string(threads()) + " threads: its shots cannot be tried in copies";
             return false;
