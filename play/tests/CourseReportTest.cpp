@@ -112,6 +112,9 @@ TEST(CourseReport, CommittedTableCoversTheLevelList) {
         EXPECT_EQ(r->pack, id.pack) << id.world;
         EXPECT_LE(r->gridStrokes, r->par) << id.world << "/" << id.level << ": the grid player cannot make par";
     }
+    // The awards for playing a hole (or Parkland) in a given way were earned there when the
+    // table was made.
+    EXPECT_TRUE(figureHolds(checkTargets(committed, {}, holeAwards()), "the awards that name a hole"));
 }
 
 TEST(CourseReport, TableReadsBackWhatItWrote) {
