@@ -858,33 +858,30 @@ std::string toJson(const std::vector<HoleRow>& rows) {
         std::snprintf(buf, sizeof buf, "%.*f", digits, v);
         yajl_gen_number(g, buf, std::strlen(buf));
     };
+    auto integer = [&](const char* k, long long v) {
+        key(k);
+        yajl_gen_integer(g, v);
+    };
     yajl_gen_array_open(g);
     for (const HoleRow& r : rows) {
         yajl_gen_map_open(g);
         key("course");
         yajl_gen_string(g, reinterpret_cast<const unsigned char*>(r.course.data()), r.course.size());
-        key("hole");
-        yajl_gen_integer(g, r.hole);
-        key("par");
-        yajl_gen_integer(g, r.par);
-        key("grid_strokes");
-        yajl_gen_integer(g, r.gridStrokes);
+        integer("hole", r.hole);
+        integer("par", r.par);
+        integer("grid_strokes", r.gridStrokes);
         num("human_median", r.humanMedian, 1);
         num("human_p90", r.humanP90, 1);
         num("ace_share", r.aceShare, 4);
         num("over_par6_share", r.overPar6Share, 4);
         num("settle_median_s", r.settleMedianS, 3);
         num("moved_after_rest_share", r.movedAfterRestShare, 4);
-        key("pack");
-        yajl_gen_integer(g, r.pack);
-        key("hazards");
-        yajl_gen_integer(g, r.hazards);
+        integer("pack", r.pack);
+        integer("hazards", r.hazards);
         key("short_shots_return");
         yajl_gen_bool(g, r.shortShotsReturn);
-        key("rounds");
-        yajl_gen_integer(g, r.rounds);
-        key("shots");
-        yajl_gen_integer(g, r.shots);
+        integer("rounds", r.rounds);
+        integer("shots", r.shots);
         key("award_strokes");
         if (r.awardPlayed)
             yajl_gen_integer(g, r.awardStrokes);
