@@ -248,19 +248,20 @@ double valueOf(const Shot& s) {
     return s.strokes + (s.onGreen ? 1.0 : 1.6) + d / 100.0;
 }
 
-// As valueOf, for a player who knows where the ball lies: a shot that leaves it where it was (a
-// tap against a wall, a ball back from the water) wastes its stroke and solves nothing.
-double valueFrom(const Shot& s, b2Vec2 from) {
-    double v = valueOf(s);
-    if (!s.holed && s.ended && std::hypot(s.x - from.x, s.y - from.y) < 1.0) v += 1.0;
-    return v;
+// A shot that leaves the ball where it was (a tap against a wall, a ball back from the water).
+bool goesNowhere(const Shot& s, b2Vec2 from) {
+    return !s.holed && s.ended && std::hypot(s.x - from.x, s.y - from.y) < 1.0;
 }
+
+// As valueOf, for a player who knows where the ball lies: a shot that goes nowhere wastes its
+// stroke and solves nothing.
+double valueFrom(const Shot& s, b2Vec2 from) { return valueOf(s) + (goesNowhere(s, from) ? 1.0 : 0.0); }
 
 // When every shot tried at the flag goes nowhere (the ball lies at the foot of a wall), a player
 // tries it steeply, and backs out the other way.
 void addEscapes(std::vector<Candidate>* tried, b2Vec2 from) {
     for (const Candidate& c : *tried)
-        if (valueFrom(c.shot, from) == valueOf(c.shot)) return;
+        if (!goesNowhere(c.shot, from)) return;
     const bool right = from.x < flagX();
     std::vector<Candidate> escape;
     for (float power : {8.0f, 16.0f, 31.0f}) {
@@ -611,6 +612,12 @@ uint64_t seedOf(uint64_t base, const HoleId& id, int round) {
     return h ^ (static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull);
 }
 
+// Whether the award player plays this hole too.
+bool awardPlays(const Settings& settings, const HoleId& id) {
+    const std::string name = id.world + "/" + id.level;
+    return std::find(settings.awardHoles.begin(), settings.awardHoles.end(), name) != settings.awardHoles.end();
+}
+
 // Measures one hole in this process (its engine is set up and dropped here).
 bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::string* error) {
     HoleSession hole;
@@ -645,7 +652,7 @@ bool measureHole(const Settings& settings, const HoleId& id, HoleRow* row, std::
     row->gridStrokes = grid.holed ? grid.strokes : row->par + 5;
 
     const std::string name = id.world + "/" + id.level;
-    if (std::find(settings.awardHoles.begin(), settings.awardHoles.end(), name) != settings.awardHoles.end()) {
+    if (awardPlays(settings, id)) {
         RoundResult award;
         if (settings.trace) g_traceLabel = name + " award";
         // Its fine grids are long: a few of their shots at once.
@@ -768,10 +775,7 @@ std::vector<HoleRow> measureHoles(const Settings& settings, const std::vector<Ho
     std::vector<size_t> order;
     for (int award = 1; award >= 0; --award)
         for (size_t i = 0; i < holes.size(); ++i) {
-            const std::string name = holes[i].world + "/" + holes[i].level;
-            const bool named = std::find(settings.awardHoles.begin(), settings.awardHoles.end(), name) !=
-                               settings.awardHoles.end();
-            if (named == (award == 1)) order.push_back(i);
+            if (awardPlays(settings, holes[i]) == (award == 1)) order.push_back(i);
         }
     const int jobs = std::max(1, settings.jobs);
     g_shotJobs = std::max(1, jobs / std::max(1, std::min(jobs, static_cast<int>(holes.size()))));
@@ -1135,7 +1139,7 @@ Verdict checkTargets(const std::vector<HoleRow>& rows, const std::vector<std::st
         for (const HoleAward& a : awards) {
             std::string best;
             bool got = false;
-            if (a.hole.find('/') == std::string::npos) {
+            if (a.forCourse()) {
                 // a course's total: every hole played by the award player
                 int total = 0, played = 0, holes = 0;
                 for (const HoleRow& r : rows)

@@ -89,6 +89,7 @@ struct HoleAward {
     int award = 0;     // 1155772
     std::string title;
     int totalUnder = 0;
+    bool forCourse() const { return hole.find('/') == std::string::npos; }
 };
 
 // The awards of the game that name a hole or a course.

@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
     if (settings.resources.empty() || settings.rounds < 1) return usage();
     const std::vector<coursereport::HoleAward> awards = coursereport::holeAwards();
     for (const auto& a : awards) {
-        if (a.hole.find('/') != std::string::npos) settings.awardHoles.push_back(a.hole);
-        for (int n = 1; n <= 9 && a.hole.find('/') == std::string::npos; ++n)
-            settings.awardHoles.push_back(a.hole + "/Level" + std::to_string(n));
+        if (!a.forCourse()) {
+            settings.awardHoles.push_back(a.hole);
+            continue;
+        }
+        for (int n = 1; n <= 9; ++n) settings.awardHoles.push_back(a.hole + "/Level" + std::to_string(n));
     }
     std::vector<coursereport::HoleId> holes = coursereport::levelListHoles(settings.resources);
     if (holes.empty()) {
